@@ -66,12 +66,12 @@ using namespace sflange_method;
 extern "C" {
 
 static int SFLANGE_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  P* from = ParmsOf(source);
+  P* from = FlangeParmsOf(source);
   if (!from || !copy) return SFLANGE_ERR_copy_parent;
   if (!FREC_ask_parms_of_frec(copy))
     Vorn::OM::SetReferencedSubObject(copy, FEATURE_RECORD::parmsAttId, CM_create_object(P::ThisClassId));
   const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure);
-  P* to = ParmsOf(copy);
+  P* to = FlangeParmsOf(copy);
   if (CM_profile* control = to ? Control(to, 0) : nullptr) {
     const tag_t builder = FirstCollector(control);
     if (builder && SC_ask_sc_class(builder) != 0) {
@@ -81,13 +81,13 @@ static int SFLANGE_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEA
     }
   }
   if (code != 0) return code;
-  if (to && to->flange_type != 0 && !ParmsOf(static_cast<FEATURE_RECORD*>(to->parent_frec)))
+  if (to && to->flange_type != 0 && !FlangeParmsOf(static_cast<FEATURE_RECORD*>(to->parent_frec)))
     return SFLANGE_ERR_copy_parent;
   return 0;
 }
 
 static int SFLANGE_process_delete_links(FEATURE_RECORD* record, bool dumbify, Vorn::OM::Set* deleted) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !deleted || deleted->IsMember(record)) return 0;
   int level = 0;
   if (p->base_collector && deleted->IsMember(p->base_collector))
@@ -116,7 +116,7 @@ static int SFLANGE_process_delete_links(FEATURE_RECORD* record, bool dumbify, Vo
 }
 
 int SFLANGE_ask_ui_parent_list(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return 0;
   const tag_t part = PartOf(record);
   auto append = [&](const char* label, tag_t tag, bool collector) {
@@ -151,7 +151,7 @@ int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parent
 int SFLANGE_detach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
   if (!parents) return SFLANGE_ERR_read;
   *parents = SFLANGE_parents_t{};
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return SFLANGE_ERR_read;
   parents->detached = 1;
   // Each parent is recorded before it leaves, so that a write that raises
@@ -188,7 +188,7 @@ int SFLANGE_detach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
 
 int SFLANGE_attach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
   if (!parents || !parents->detached) return 0;
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return SFLANGE_ERR_read;
   for (int i = 0; i < parents->profile_count; ++i)
     if (parents->profiles[i]) OM_set_pointer_elem(p, P::control_curvesAttId, i, parents->profiles[i]);
@@ -202,7 +202,7 @@ int SFLANGE_attach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
 }
 
 static int SFLANGE_ask_parents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !set) return 0;
   if (p->parent_frec) set->Insert(p->parent_frec);
   for (int i = 0; i < OM_vask_array_length(p, P::control_curvesAttId); ++i)
@@ -216,7 +216,7 @@ static int SFLANGE_ask_parents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* 
 // A reference direction hanging on a feature that comes after the flange
 // would make the history run backwards: it loses its smart parameters.
 static int SFLANGE_fix_corruption(FEATURE_RECORD* record) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !p->smart_dir || !SO_is_so(p->smart_dir)) return 0;
   const Vorn::TagSetHolder parents;
   SO_ask_parent_frecs_1(p->smart_dir, true, record, parents.get());
@@ -234,7 +234,7 @@ static int SFLANGE_fix_corruption(FEATURE_RECORD* record) {
 }
 
 static int SFLANGE_delete_parms(FEATURE_RECORD* record) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return 0;
   FREC_delete_sections_of_frec(record);
   for (int i = OM_vask_array_length(p, P::control_curvesAttId) - 1; i >= 0; --i)
@@ -255,7 +255,7 @@ static int SFLANGE_delete_parms(FEATURE_RECORD* record) {
 }
 
 static int SFLANGE_post_load(FEATURE_RECORD* record, int) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return 0;
   for (int i = 0; i < OM_vask_array_length(p, P::control_curvesAttId); ++i)
     if (CM_profile* c = Control(p, i)) CMP_fix_up_links(4, record, c);
@@ -268,7 +268,7 @@ static int SFLANGE_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps
   *exps = nullptr;
   *names = nullptr;
   *count = 0;
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return 0;
   std::vector<Vorn::EXP_expression*> e;
   std::vector<char*> n;
@@ -308,7 +308,7 @@ static int SFLANGE_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps
 }
 
 static int SFLANGE_check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return 0;
   auto message = [&](const char* text) { OM_check_message(control, text, static_cast<void*>(record)); };
   if (!p->base_collector) {

@@ -368,7 +368,7 @@ int SFLANGE_ask_name(FEATURE_RECORD*, char** name) {
 }
 
 void SFLANGE_store_curve_data(FEATURE_RECORD* record, const SFLANGE_data_t* d) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !d || !d->start_curve) return;
   const int n = d->base_cont >= 1 && d->base_scale >= 1 && d->edge_curve ? 22 : 17;
   BCURVE_DATA* curves[4] = {d->start_curve, nullptr, nullptr, nullptr};
@@ -403,7 +403,7 @@ void SFLANGE_store_curve_data(FEATURE_RECORD* record, const SFLANGE_data_t* d) {
 }
 
 int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !d) return SFLANGE_ERR_read;
   char* name = nullptr;
   SFLANGE_ask_name(record, &name);
@@ -466,7 +466,7 @@ int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
 int SFLANGE_update_body(FEATURE_RECORD* record, int mode, int* body, SFLANGE_data_t** data) {
   *body = 0;
   if (SUP_is_feature_suppressed(record) && !SUP_is_edu_suppressed_frec(record)) return 0;
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return SFLANGE_ERR_read;
   if (CM_profile* control = Control(p, 0)) {
     const double d = ExpValue(p, P::distance_tol_expAttId);
@@ -523,7 +523,7 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
     if (previous && previous != made && VX_ENTITY_is(previous, &alive) == 0 && alive)
       Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &previous); });
     FREC_set_tool_body(record, made);
-    code = SFLANGE_label_body(record, made, nullptr, ParmsOf(record)->algorithm_version);
+    code = SFLANGE_label_body(record, made, nullptr, FlangeParmsOf(record)->algorithm_version);
     if (code == 0 && mode <= 1) FREC_set_frec_version(record, 2);
     if (code == 0) *body = made;
   }
@@ -532,7 +532,7 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
 }
 
 int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p) return SFLANGE_ERR_read;
   // The trim follows the flange's own body and its curve cache: an update
   // applies after both are made; a creation applies before and trims once
@@ -674,7 +674,7 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD** record) {
     if (const int c = CM_apply_frec(made, true)) return c;
     // The feature core applies before it makes the body: the base faces are
     // trimmed once the body and its curve cache are there.
-    return ParmsOf(made)->trim ? sflange_method_steps::TrimBaseFaces(made, 1) : 0;
+    return FlangeParmsOf(made)->trim ? sflange_method_steps::TrimBaseFaces(made, 1) : 0;
   });
   if (code != 0) {
     int m = mark;
@@ -691,7 +691,7 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD** record) {
 }
 
 int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !d) return SFLANGE_ERR_read;
   const tag_t part = PartOf(record);
   for (const ExpSlot& e : kExps)
@@ -715,7 +715,7 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
 }
 
 int SFLANGE_modify_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   if (!p || !d) return SFLANGE_ERR_read;
   const tag_t part = PartOf(record);
   for (const ExpSlot& e : kExps) {

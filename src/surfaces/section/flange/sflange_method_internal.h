@@ -18,7 +18,7 @@ using Vorn::FEATURE_RECORD;
 using Vorn::MODL_law;
 using Vorn::OM::AttributeId;
 
-inline P* ParmsOf(FEATURE_RECORD* record) {
+inline P* FlangeParmsOf(FEATURE_RECORD* record) {
   OM_object_t* o = record ? FREC_ask_parms(record) : nullptr;
   return o && OM_is_subclass(OM_ask_object_class(o), P::ThisClassId) ? static_cast<P*>(o) : nullptr;
 }

@@ -68,7 +68,7 @@ void SFLANGE_populate_parms(FEATURE_RECORD* record, int mode, SFLANGE_data_t** d
   *error = 0;
   SFLANGE_init_api_data(0, data);
   SFLANGE_data_t* d = *data;
-  P* p = ParmsOf(record);
+  P* p = FlangeParmsOf(record);
   int e = 0;
   auto fail = [&](int code) {
     if (e == 0) e = code;
@@ -137,7 +137,7 @@ void SFLANGE_populate_parms(FEATURE_RECORD* record, int mode, SFLANGE_data_t** d
     SFLANGE_data_t* parent = nullptr;
     if (d->flange_type != 0) {
       auto* parent_frec = static_cast<FEATURE_RECORD*>(p->parent_frec);
-      if (!parent_frec || !ParmsOf(parent_frec)) {
+      if (!parent_frec || !FlangeParmsOf(parent_frec)) {
         fail(SFLANGE_ERR_bad_parent);
       } else {
         d->parent_frec = parent_frec;
