@@ -454,27 +454,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-<<<<<<< HEAD
-           std::string("init methods: 53 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
-||||||| aec073bf
-           std::string("init methods: 51 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
-=======
-           std::string("init methods: 52 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
->>>>>>> sh68
+           std::string("init methods: 54 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
-<<<<<<< HEAD
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FACEPAIR_DEF, FACEPAIR_SEL, FACEPAIR, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, JOINSRF, MIDSRF, MIDSRF_userdef, MIRROR_CRV, MODL_law, "
-                       "NSIDECROWN, OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, QUILT, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 1 of the 54 feature "
-||||||| aec073bf
-                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FACEPAIR_DEF, FACEPAIR_SEL, FACEPAIR, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIDSRF, MIRROR_CRV, MODL_law, "
-                       "NSIDECROWN, OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, QUILT, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 2 of the 53 feature "
-=======
-                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FACEPAIR_DEF, FACEPAIR_SEL, FACEPAIR, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIDSRF, MIRROR_CRV, MODL_law, "
                        "NSIDECROWN, OCF, OFFCRV, OVERCROWN, PCRV_helix, PROJ_DCURVE, QUILT, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 1 of the 53 feature "
->>>>>>> sh68
+                       "VirtualCurveParms::InitMethod)\n  the other 0 of the 54 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
