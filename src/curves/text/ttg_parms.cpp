@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "browsetree/partnav.h"
@@ -370,16 +371,25 @@ void TTG_tracked_character::replace_loops(const TTG_character_s* c) {
   SM_free(fresh_sizes);
   SM_free(fresh);
 
-  std::vector<int> stored_sizes;
-  for (int l = 0; l < OM_vask_array_length(this, loop_sizesAttId); ++l)
-    stored_sizes.push_back(OM_ask_int_elem(this, loop_sizesAttId, l));
   const std::vector<tag_t> stored = TagsOf(this, output_curvesAttId);
+  // The stored sizes come from the part file: each is held to the curves
+  // stored after the loops before it.
+  std::vector<int> stored_sizes;
+  int held = 0;
+  for (int l = 0; l < OM_vask_array_length(this, loop_sizesAttId); ++l) {
+    const int left = static_cast<int>(stored.size()) - held;
+    const int d = std::clamp(OM_ask_int_elem(this, loop_sizesAttId, l), 0, left);
+    stored_sizes.push_back(d);
+    held += d;
+  }
   int k = static_cast<int>(stored_sizes.size());
   if (a < k) {
     int from = 0;
     for (int l = 0; l < a; ++l) from += stored_sizes[static_cast<size_t>(l)];
     for (size_t i = static_cast<size_t>(from); i < stored.size(); ++i) LogDelete(stored[i]);
     k = a;
+  } else {
+    for (size_t i = static_cast<size_t>(held); i < stored.size(); ++i) LogDelete(stored[i]);
   }
   int I = 0, J = 0;
   for (int l = 0; l < k; ++l) {

@@ -391,6 +391,32 @@ TEST_F(TextFeature, AnEditKeepsTheTagsOfUnchangedCharacters) {
   EXPECT_NEAR(Parms(r)->ask_text_height(), 20.0, 1e-12);
 }
 
+// Loop sizes read from a damaged part name more curves than the character
+// holds, or fewer than none: the edit reuses only the curves there are.
+TEST_F(TextFeature, DamagedLoopSizesAreHeldToTheStoredCurves) {
+  for (const std::vector<int>& damaged : {std::vector<int>{1000}, std::vector<int>{-5, 3}, std::vector<int>{1, 1, 900}}) {
+    SCOPED_TRACE(damaged[0]);
+    Vorn::FEATURE_RECORD* r = Made("O", "10", "10", false);
+    ASSERT_NE(r, nullptr);
+    auto* c = static_cast<Vorn::TTG_tracked_character*>(
+        OM_ask_pointer_elem(Parms(r), Vorn::TTG_feature_parms::output_charsAttId, 0));
+    ASSERT_NE(c, nullptr);
+    OM_vset_array_length(c, Vorn::TTG_tracked_character::loop_sizesAttId, static_cast<int>(damaged.size()), 0);
+    for (size_t l = 0; l < damaged.size(); ++l)
+      OM_set_int_elem(c, Vorn::TTG_tracked_character::loop_sizesAttId, static_cast<int>(l), damaged[l]);
+    ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) {
+                SM_free(d.text_height_text);
+                d.text_height_text = SM_string_copy("12");
+                d.text_height = nullptr;
+              }),
+              0);
+    int sum = 0;
+    for (int n : LoopSizes(r, 0)) sum += n;
+    EXPECT_EQ(sum, static_cast<int>(CharCurves(r, 0).size()));
+    for (tag_t t : CharCurves(r, 0)) EXPECT_TRUE(RM_is_entity(t));
+  }
+}
+
 TEST_F(TextFeature, StoredOutlinesAreReusedAndTheBoxKeepsItsTags) {
   Vorn::FEATURE_RECORD* r = Made("T", "10", "6");
   ASSERT_NE(r, nullptr);
