@@ -15,4 +15,12 @@ BRENFOLD_API int OFFCRV_toolpath_2d(int count, unsigned int* curves, double* sta
                                     double* normal, double distance, int side, int open, int trim_method,
                                     double* tolerances, int version, int* out_count, unsigned int** out_curves);
 
+// The 3D axial offset of a chain: points offset along tangent x axis,
+// cut into runs at corners above 30 degrees, each run a B-curve, the runs
+// joined and the longest kept. The point generation's status (0 with one
+// curve), or 1395038 with none.
+BRENFOLD_API int OFFCRV_toolpath_3d(int version, int count, unsigned int* curves, double* origin,
+                                    double* start_tangent, double* axis, double distance, double* tolerances,
+                                    int* out_count, unsigned int** out_curves);
+
 }  // extern "C"
