@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brenfold_config.h"
 #include "curves/offset/bc_remove_loops.h"
 #include "curves/derived/join/crv_join.h"
 #include "curves/offset/offcrv.h"
@@ -36,6 +37,9 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "laws/modl_law_rd_ini.h"
+#ifdef BRENFOLD_LEGACY
+#include "legacy/offsets/offcrv_toolpath.h"
+#endif
 #include "ledger/ki.h"
 #include "numerics/mtx3.h"
 #include "numerics/numeric_mode.h"
@@ -246,9 +250,21 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
     } else {
       pieces = run->snapshots;
     }
+#ifdef BRENFOLD_LEGACY
+    // The older build's own axial offset; curves of a failed one go.
+    double axis[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+    const int code = OFFCRV_toolpath_3d(version, static_cast<int>(pieces.size()), pieces.data(), point, tangent, axis,
+                                        d, pair, &count, made.out());
+    if (code) {
+      for (int i = 0; i < count; ++i) run->temporary.push_back(made[i]);
+      return code;
+    }
+    if (count == 0) return 1395038;
+#else
     const int code = root->AxialOffset(p, version, static_cast<int>(pieces.size()), pieces.data(), point, tangent,
                                        normal, d, tols, &count, made.out());
     if (code) return code;
+#endif
     for (int i = 0; i < count; ++i) {
       out->curves.push_back(made[i]);
       out->first.push_back(i == 0 ? run->inputs[0] : run->inputs[std::min(i, n - 1)]);
@@ -280,8 +296,15 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
         OM_set_int(p, P::offset_curve_directionAttId, 1);
       }
     }
+#ifdef BRENFOLD_LEGACY
+    double plane[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+    const int code = OFFCRV_toolpath_2d(n, curves.data(), point, tangent, plane, d, s, open, p->trim_method, pair,
+                                        version, &count, made.out());
+    if (code == 0 && count == 0) return 1395038;
+#else
     const int code = root->RoughOffset(n, curves.data(), point, tangent, normal, d, s, open, p->trim_method, tols,
                                        version, &count, made.out());
+#endif
     if (code) return code;
     for (int i = 0; i < count; ++i) {
       out->curves.push_back(made[i]);
