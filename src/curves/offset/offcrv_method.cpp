@@ -200,6 +200,13 @@ struct ApplyRun {
   }
 };
 
+// The vector cut or filled with the value to n entries.
+template <class T>
+void FitLength(std::vector<T>* v, size_t n, T value) {
+  while (v->size() > n) v->pop_back();
+  while (v->size() < n) v->push_back(value);
+}
+
 // The open flag of the chain: the sense's open bit, 1 without profile.
 int OpenFlag(const OFFCRV_feature_parms* p, int sense) {
   return p->input_curves ? ((sense & CMP_PROFILE_open) ? 1 : 0) : 1;
@@ -321,10 +328,31 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
   const int sense_open = OpenFlag(p, run->sense);
   const bool closed = !sense_open;
   const int trim = n == 2 && closed && p->trim_method != 0 ? 1 : 0;
+#ifdef BRENFOLD_LEGACY
+  // The older build's own planar offset; a law runs along the joined chain.
+  std::vector<tag_t> chain_curves = chain == 1 && run->law_curve ? std::vector<tag_t>{run->law_curve} : run->snapshots;
+  std::vector<int> senses = run->flows;
+  FitLength(&senses, chain_curves.size(), 1);
+  std::vector<tag_t> references = run->inputs;
+  FitLength(&references, chain_curves.size(), tag_t{0});
+  double plane[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+  const int code = OFFCRV_2d_old(p, version, static_cast<OFFCRV_copy_type_items_t>(copy_type),
+                                 static_cast<int>(chain_curves.size()), chain_curves.data(), nullptr,
+                                 sense_open ? 4 : 0, plane, d, -1.0, run->law, p->offset_method == 2, reverse,
+                                 references.data(), senses.data(), first.data(), last.data(), trim, pair, &count,
+                                 result.data());
+  if (code) {
+    for (int i = 0; i < count && i < room; ++i) run->temporary.push_back(result[i]);
+    return code;
+  }
+  if (count == 0) return 1395038;
+  (void)root;
+#else
   const int code = root->GeneralOffset(p, version, copy_type, n, run->snapshots.data(), run->law_curve,
                                        g_last_profile_sense, normal, d, -1.0, run->law, p->offset_method == 2,
                                        reverse, run->inputs.data(), run->flows.data(), first.data(), last.data(),
                                        trim, tols, &count, result.data());
+#endif
   (void)record;
   if (code) return code;
   for (int i = 0; i < count && i < room; ++i) {
@@ -336,12 +364,6 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
 }
 
 
-// The vector cut or filled with the value to n entries.
-template <class T>
-void FitLength(std::vector<T>* v, size_t n, T value) {
-  while (v->size() > n) v->pop_back();
-  while (v->size() < n) v->push_back(value);
-}
 
 bool SamePair(tag_t f1, tag_t l1, tag_t f2, tag_t l2) { return (f1 == f2 && l1 == l2) || (f1 == l2 && l1 == f2); }
 
