@@ -16,6 +16,7 @@
 #include "legacy/offsets/offcrv_toolpath.h"
 #include "legacy/offsets/offcrv_toolpath_internal.h"
 #include "numerics/bcdf.h"
+#include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -71,9 +72,10 @@ tag_t create_axis_csys(const double origin[3], const double tangent[3], const do
   VEC3_unitize(tangent, 1e-10, nullptr, x0);
   Vorn::Math::cross(axis, x0, y);
   if (Vorn::Math::dot(y, y) <= 1e-20) {
-    double m[9];
-    MTX3_init_z(axis, m);
-    for (int i = 0; i < 3; ++i) y[i] = m[3 + i];
+    double raw[9];
+    MTX3_init_z(axis, raw);
+    const Vorn::Math::Orientation frame = Vorn::Math::Orientation::of(raw);
+    for (int i = 0; i < 3; ++i) y[i] = frame.row(1)[i];
   }
   Vorn::Math::cross(y, axis, x);
   const tag_t part = CONTEXT_ask_work_part();
