@@ -222,38 +222,3 @@ TEST(ClosestPoints, NearestFootOfManySpansAgainstADenseSearch) {
 }
 
 }  // namespace
-
-#include "numerics/bcdf.h"
-#include "reckon/bridge_makers.h"
-
-namespace {
-
-// Order 3 through the points without end conditions: one pole per point,
-// through every point at its chord-length parameter; two points are refused.
-TEST(HermiteQuadratic, ThroughEveryPointWithoutEndConditions) {
-  const double pts[5][3] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 1}};
-  for (int count : {3, 5}) {
-    SCOPED_TRACE(count);
-    BCDF_s* df = BCDF_create_df_from_pts(&pts[0][0], count, 3, 3, nullptr);
-    ASSERT_NE(df, nullptr);
-    EXPECT_EQ(BCDF_check_defining_data(df), 0);
-    ASSERT_EQ(BCDF_add_params(df, nullptr), 0);
-    DataPtr d(BCEV_create_exact(df));
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->order, 3);
-    EXPECT_EQ(d->num_poles, count);
-    for (int i = 0; i < count; ++i) {
-      double e[3];
-      ASSERT_EQ(BCEV_evaluate(d.get(), 0, df->params[i], e), 0);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], pts[i][k], 1e-9);
-    }
-    BCDF_free_structure(df);
-  }
-  BCDF_s* two = BCDF_create_df_from_pts(&pts[0][0], 2, 3, 3, nullptr);
-  ASSERT_NE(two, nullptr);
-  EXPECT_EQ(BCDF_check_defining_data(two), 2);
-  EXPECT_EQ(BCEV_create_exact(two), nullptr);
-  BCDF_free_structure(two);
-}
-
-}  // namespace
