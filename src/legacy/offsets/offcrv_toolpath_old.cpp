@@ -428,6 +428,7 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
       flip = i > 0 ? senses[i] != senses[0] : direction_changed;
     const int type = is_law ? 0 : RM_ask_entity_type(curves[i]);
     tag_t made = 0;
+    bool collapsed = false;
     if (type == o::kLine) {
       made = GEN_VXTPAD_curve_copy(curves[i]);
       double ends[6], d[3], w[3], side[3];
@@ -438,7 +439,13 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         VEC3_unitize(w, 1e-10, nullptr, side);
         const double s = flip ? -distance : distance;
         for (int k = 0; k < 6; ++k) ends[k] += s * side[k % 3];
-        LINE_set_end_points(made, ends);
+        if (LINE_set_end_points(made, ends) != 0) {
+          Retire(made);
+          made = 0;
+        }
+      } else if (made) {
+        Retire(made);
+        made = 0;
       }
     } else if (type == o::kArc) {
       made = GEN_VXTPAD_curve_copy(curves[i]);
@@ -449,10 +456,15 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         if (radius <= 1e-10) {
           Retire(made);
           made = 0;
+          collapsed = true;
           if (copy_type != 0) status = o::kCollapsed;
-        } else {
-          ARC_set_radius(made, radius);
+        } else if (ARC_set_radius(made, radius) != 0) {
+          Retire(made);
+          made = 0;
         }
+      } else if (made) {
+        Retire(made);
+        made = 0;
       }
     } else {
       int opts[5] = {parms->out_quintic_type, 0, 1, 0, 0};
@@ -487,6 +499,10 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         if (made) es0131(made);
       }
     }
+    // A copy or an entity the part refused is a failure, not a curve that
+    // offsets to nothing.
+    if (status == 0 && !made && !collapsed)
+      status = type == o::kLine || type == o::kArc ? offcrv_toolpath::kNoOffset : o::kLawFailed;
     if (status || !made) continue;
     if (!first_result) {
       first_result = made;
