@@ -121,6 +121,33 @@ TEST_F(LegacyOffsetFeature, TheRectangleByTheOlderAndTheRoughOffset) {
   }
 }
 
+// Straight B-curves take the law offset and go to the same side as lines;
+// their corners get connector lines (extended tangents) or arcs.
+TEST_F(LegacyOffsetFeature, TheRectangleAsBCurves) {
+  struct Case {
+    int trim;
+    size_t count;
+    double length;
+  };
+  for (const Case& c : {Case{1, 12, 360.0}, Case{2, 8, 320.0 + 10.0 * M_PI}}) {
+    SCOPED_TRACE(c.trim);
+    std::vector<tag_t> rect;
+    for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 0}}) {
+      const double x[4] = {0, 100, 100, 0}, y[4] = {0, 0, 60, 60};
+      rect.push_back(fixtures::bezier_entity(
+          {{x[a], y[a], 40}, {(2 * x[a] + x[b]) / 3, (2 * y[a] + y[b]) / 3, 40}, {x[b], y[b], 40}}));
+      inputs.push_back(rect.back());
+    }
+    const Made m = Create(Instance("5", c.trim, -1), rect);
+    ASSERT_EQ(m.code, 0);
+    EXPECT_EQ(m.curves.size(), c.count);
+    EXPECT_NEAR(m.length, c.length, 1e-2);
+    double mid[3];
+    fixtures::curve_at(m.curves[0], 0.5, mid);
+    EXPECT_NEAR(mid[1], -5.0, 1e-3);
+  }
+}
+
 TEST_F(LegacyOffsetFeature, ALineByTheAxialOffset) {
   OFFCRV_instance_s in = Instance("0", 0, 1);
   in.offset_method = 3;

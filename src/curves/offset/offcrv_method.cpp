@@ -336,9 +336,13 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
   std::vector<tag_t> references = run->inputs;
   FitLength(&references, chain_curves.size(), tag_t{0});
   double plane[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+  // Without the per-curve sense bit the offset sides follow the first
+  // curve's own direction: a first curve running against the chain turns
+  // the distance, so the side follows the chain as in the standard build.
+  const bool by_first = !(mask & 8) && p->offset_method != 2 && senses[0] < 0;
   const int code = OFFCRV_2d_old(p, version, static_cast<OFFCRV_copy_type_items_t>(copy_type),
                                  static_cast<int>(chain_curves.size()), chain_curves.data(), nullptr,
-                                 sense_open ? 4 : 0, plane, d, -1.0, run->law, p->offset_method == 2, reverse,
+                                 sense_open ? 4 : 0, plane, by_first ? -d : d, -1.0, run->law, p->offset_method == 2, reverse,
                                  references.data(), senses.data(), first.data(), last.data(), trim, pair, &count,
                                  result.data());
   if (code) {

@@ -488,8 +488,10 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         }
       }
       const bool negate = is_law ? ((parms->side_direction < 0 && !flip) || (parms->side_direction > 0 && flip)) : flip;
-      const double direction[3] = {negate ? -normal[0] : normal[0], negate ? -normal[1] : normal[1],
-                                   negate ? -normal[2] : normal[2]};
+      // The law offset moves towards C' x direction: -normal gives normal x
+      // tangent, the side a line of the same distance moves to.
+      const double direction[3] = {negate ? normal[0] : -normal[0], negate ? normal[1] : -normal[1],
+                                   negate ? normal[2] : -normal[2]};
       int error = 0;
       Vorn::BCurveData data(along ? BC_by_law_offset(along, law, direction, tolerances, opts, &error) : nullptr);
       if (!data) {
