@@ -44,4 +44,10 @@ TEST(LegacyExports, DatumAxisConstraintAdaptersAreDecorated) {
   EXPECT_EQ(plain.count("JAX_DATUM_AXIS_CONSTRAINT_set_arc_length(JA_DATUM_AXIS_CONSTRAINT_s*, char const*)"), 1u);
 }
 
+TEST(LegacyExports, TheThreeOffsetsAreCFunctions) {
+  const std::set<std::string> raw = Exported("");
+  for (const char* name : {"OFFCRV_toolpath_2d", "OFFCRV_toolpath_3d", "OFFCRV_2d_old"})
+    EXPECT_EQ(raw.count(name), 1u) << name;
+}
+
 }  // namespace

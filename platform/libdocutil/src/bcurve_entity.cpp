@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "document/es.h"
+#include "document/es_curves.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "kernel_class.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_entity.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
@@ -156,6 +159,28 @@ int j0991(tag_t curve, const double range[2]) {
 }
 
 int j0037(tag_t curve, const double range[2]) { return j0991(curve, range); }
+
+int j0012(tag_t curve, const double limits[2]) {
+  if (!(limits[1] > limits[0])) return 1;
+  const int type = RM_ask_entity_type(curve);
+  if (type != 3 && type != 5) return j0991(curve, limits);
+  const Vorn::CurveRecord record(evcrvu(curve));
+  double own[2];
+  if (!record || evcrvp(record.get(), own) != 0 || !(own[1] > own[0])) return 1;
+  if (type == 3) {
+    double ends[6];
+    if (evcrve(record.get(), 0, limits[0], ends) != 0 || evcrve(record.get(), 0, limits[1], ends + 3) != 0) return 1;
+    return ES_edit_line(curve, ends) == 0 ? 0 : 1;
+  }
+  // An arc's parameter runs with its angle.
+  double values[6], matrix[9];
+  if (ES_ask_data_of_arc(curve, values) != 0 || ES_ask_matrix_values_of_entity(curve, matrix) != 0) return 1;
+  const double per = (values[1] - values[0]) / (own[1] - own[0]);
+  const double a0 = values[0] + (limits[0] - own[0]) * per, a1 = values[0] + (limits[1] - own[0]) * per;
+  values[0] = a0;
+  values[1] = a1;
+  return ES_edit_arc(curve, values, matrix) == 0 ? 0 : 1;
+}
 
 void df_delete_dims(tag_t) {}
 void df_bcurv_delete(tag_t) {}

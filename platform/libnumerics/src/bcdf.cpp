@@ -123,7 +123,9 @@ int BCDF_check_defining_data(const BCDF_s* df) {
   const int curvatures = df->curvature_set[0] + df->curvature_set[1];
   // Conditions in pairs: slopes first, then curvatures.
   const int wanted = df->order - 2;
-  const bool fits = (wanted == 0 && slopes == 0 && curvatures == 0) || (wanted == 2 && slopes == 2 && curvatures == 0) ||
+  // Order 3 takes none either: its interior knots fall between the points.
+  const bool fits = ((wanted == 0 || (wanted == 1 && list->count > 2)) && slopes == 0 && curvatures == 0) ||
+                    (wanted == 2 && slopes == 2 && curvatures == 0) ||
                     (wanted == 4 && slopes == 2 && curvatures == 2);
   if (!fits) return 2;
   for (int e = 0; e < 2; ++e)

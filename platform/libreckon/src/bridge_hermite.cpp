@@ -46,13 +46,19 @@ BCURVE_DATA* segment_data(int order, const std::vector<double>& xyz) {
 
 // The collocation curve of defining data through more than two points.
 BCURVE_DATA* collocation_curve(const BCDF_s* df, const double* params) {
-  const int count = df->points->count, k = df->order, n = count + k - 2;
+  // Order 3 (no end conditions): one pole per point, the interior knots
+  // midway between interior parameters.
+  const bool quadratic = df->order == 3;
+  const int count = df->points->count, k = df->order, n = quadratic ? count : count + k - 2;
   std::vector<double> knots(n + k);
   for (int i = 0; i < k; ++i) {
     knots[i] = params[0];
     knots[n + i] = params[count - 1];
   }
-  for (int i = 1; i + 1 < count; ++i) knots[k - 1 + i] = params[i];
+  if (quadratic)
+    for (int i = 1; i + 2 < count; ++i) knots[k - 1 + i] = 0.5 * (params[i] + params[i + 1]);
+  else
+    for (int i = 1; i + 1 < count; ++i) knots[k - 1 + i] = params[i];
   std::vector<double> a(static_cast<size_t>(n) * n, 0.0), b(static_cast<size_t>(n) * 3, 0.0);
   std::vector<double> ders(3 * k);
   int row = 0;

@@ -19,6 +19,7 @@
 #include "geom.h"
 #include "numerics/layouts.h"
 #include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 
 namespace Vorn {
@@ -426,5 +427,10 @@ int ARC_set_radius(tag_t arc, double radius) {
 }
 
 int CURVE_reverse(tag_t curve) { return Reverse(curve); }
+
+int es0330(const tag_t* curve, double limits[2]) {
+  const Vorn::CurveRecord record(curve ? evcrvu(*curve) : nullptr);
+  return record && evcrvp(record.get(), limits) == 0 ? 0 : 1;
+}
 
 }  // extern "C"

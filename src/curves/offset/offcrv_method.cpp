@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brenfold_config.h"
 #include "curves/offset/bc_remove_loops.h"
 #include "curves/derived/join/crv_join.h"
 #include "curves/offset/offcrv.h"
@@ -36,6 +37,9 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "laws/modl_law_rd_ini.h"
+#ifdef BRENFOLD_LEGACY
+#include "legacy/offsets/offcrv_toolpath.h"
+#endif
 #include "ledger/ki.h"
 #include "numerics/mtx3.h"
 #include "numerics/numeric_mode.h"
@@ -196,6 +200,13 @@ struct ApplyRun {
   }
 };
 
+// The vector cut or filled with the value to n entries.
+template <class T>
+void FitLength(std::vector<T>* v, size_t n, T value) {
+  while (v->size() > n) v->pop_back();
+  while (v->size() < n) v->push_back(value);
+}
+
 // The open flag of the chain: the sense's open bit, 1 without profile.
 int OpenFlag(const OFFCRV_feature_parms* p, int sense) {
   return p->input_curves ? ((sense & CMP_PROFILE_open) ? 1 : 0) : 1;
@@ -246,9 +257,21 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
     } else {
       pieces = run->snapshots;
     }
+#ifdef BRENFOLD_LEGACY
+    // The older build's own axial offset; curves of a failed one go.
+    double axis[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+    const int code = OFFCRV_toolpath_3d(version, static_cast<int>(pieces.size()), pieces.data(), point, tangent, axis,
+                                        d, pair, &count, made.out());
+    if (code) {
+      for (int i = 0; i < count; ++i) run->temporary.push_back(made[i]);
+      return code;
+    }
+    if (count == 0) return 1395038;
+#else
     const int code = root->AxialOffset(p, version, static_cast<int>(pieces.size()), pieces.data(), point, tangent,
                                        normal, d, tols, &count, made.out());
     if (code) return code;
+#endif
     for (int i = 0; i < count; ++i) {
       out->curves.push_back(made[i]);
       out->first.push_back(i == 0 ? run->inputs[0] : run->inputs[std::min(i, n - 1)]);
@@ -280,8 +303,15 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
         OM_set_int(p, P::offset_curve_directionAttId, 1);
       }
     }
+#ifdef BRENFOLD_LEGACY
+    double plane[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+    const int code = OFFCRV_toolpath_2d(n, curves.data(), point, tangent, plane, d, s, open, p->trim_method, pair,
+                                        version, &count, made.out());
+    if (code == 0 && count == 0) return 1395038;
+#else
     const int code = root->RoughOffset(n, curves.data(), point, tangent, normal, d, s, open, p->trim_method, tols,
                                        version, &count, made.out());
+#endif
     if (code) return code;
     for (int i = 0; i < count; ++i) {
       out->curves.push_back(made[i]);
@@ -298,10 +328,35 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
   const int sense_open = OpenFlag(p, run->sense);
   const bool closed = !sense_open;
   const int trim = n == 2 && closed && p->trim_method != 0 ? 1 : 0;
+#ifdef BRENFOLD_LEGACY
+  // The older build's own planar offset; a law runs along the joined chain.
+  std::vector<tag_t> chain_curves = chain == 1 && run->law_curve ? std::vector<tag_t>{run->law_curve} : run->snapshots;
+  std::vector<int> senses = run->flows;
+  FitLength(&senses, chain_curves.size(), 1);
+  std::vector<tag_t> references = run->inputs;
+  FitLength(&references, chain_curves.size(), tag_t{0});
+  double plane[3] = {normal[0], normal[1], normal[2]}, pair[2] = {tols[0], tols[1]};
+  // Without the per-curve sense bit the offset sides follow the first
+  // curve's own direction: a first curve running against the chain turns
+  // the distance, so the side follows the chain as in the standard build.
+  const bool by_first = !(mask & 8) && p->offset_method != 2 && senses[0] < 0;
+  const int code = OFFCRV_2d_old(p, version, static_cast<OFFCRV_copy_type_items_t>(copy_type),
+                                 static_cast<int>(chain_curves.size()), chain_curves.data(), nullptr,
+                                 sense_open ? 4 : 0, plane, by_first ? -d : d, -1.0, run->law, p->offset_method == 2, reverse,
+                                 references.data(), senses.data(), first.data(), last.data(), trim, pair, &count,
+                                 result.data());
+  if (code) {
+    for (int i = 0; i < count && i < room; ++i) run->temporary.push_back(result[i]);
+    return code;
+  }
+  if (count == 0) return 1395038;
+  (void)root;
+#else
   const int code = root->GeneralOffset(p, version, copy_type, n, run->snapshots.data(), run->law_curve,
                                        g_last_profile_sense, normal, d, -1.0, run->law, p->offset_method == 2,
                                        reverse, run->inputs.data(), run->flows.data(), first.data(), last.data(),
                                        trim, tols, &count, result.data());
+#endif
   (void)record;
   if (code) return code;
   for (int i = 0; i < count && i < room; ++i) {
@@ -313,12 +368,6 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
 }
 
 
-// The vector cut or filled with the value to n entries.
-template <class T>
-void FitLength(std::vector<T>* v, size_t n, T value) {
-  while (v->size() > n) v->pop_back();
-  while (v->size() < n) v->push_back(value);
-}
 
 bool SamePair(tag_t f1, tag_t l1, tag_t f2, tag_t l2) { return (f1 == f2 && l1 == l2) || (f1 == l2 && l1 == f2); }
 

@@ -2,6 +2,7 @@
 // boundary in its plane, its offset chain rebuilt as line and arc entities.
 
 #include "legacy/offsets/offcrv_toolpath.h"
+#include "legacy/offsets/offcrv_toolpath_internal.h"
 
 #include <cmath>
 #include <vector>
@@ -25,8 +26,6 @@
 
 namespace offcrv_toolpath {
 
-constexpr int kNoOffset = 1395038;
-
 // The boundary's frame: origin, then the X, Y and Z rows.
 struct Frame {
   double csys[12];
@@ -34,12 +33,6 @@ struct Frame {
     for (int i = 0; i < 3; ++i) out[i] = csys[i] + uv[0] * csys[3 + i] + uv[1] * csys[6 + i];
   }
 };
-
-// Retiring: asleep now, deleted at the end of the update.
-void Retire(tag_t t) {
-  RM_set_sleep_state(t, true);
-  UPDATE_log_entity_to_delete(t);
-}
 
 // A line or an arc of the work part from one offset segment; 0, or the arc
 // construction's status.

@@ -25,6 +25,13 @@ int j0991(tag_t curve, const double range[2]);
 // The same trim in place to [range[0], range[1]]: 0, or 1 on failure.
 int j0037(tag_t curve, const double range[2]);
 
+// Sets the parameter limits of a line, arc or B-curve entity to
+// [limits[0], limits[1]] of its evaluator's parameter: a line's end points
+// or an arc's angles are rewritten, a B-curve is trimmed in place. Codes: 0;
+// 1 (nothing changed) for limits that do not rise, a B-curve range beyond
+// its own, or any other entity.
+int j0012(tag_t curve, const double limits[2]);
+
 // Dimensions and B-curve definitions hung on a curve entity: free kernel
 // curves carry none, so there is nothing to delete.
 void df_delete_dims(tag_t curve);

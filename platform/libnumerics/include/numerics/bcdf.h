@@ -5,8 +5,10 @@
 //
 // A record through n points of order k takes n - 2 interior knots (the
 // interior parameters) and so k - 2 end conditions: order 4 wants both end
-// slopes, order 6 both slopes and both curvatures, order 2 none. A slope is
-// the first derivative by the record's parameter; a curvature is the
+// slopes, order 6 both slopes and both curvatures, order 2 none. Order 3
+// takes none either: its n poles have n - 3 interior knots, each midway
+// between two neighbouring interior parameters. A slope is the first
+// derivative by the record's parameter; a curvature is the
 // curvature vector (the second derivative by arc length), which with the
 // slope gives the second derivative |slope|^2 curvature (no acceleration
 // along the curve).

@@ -86,5 +86,8 @@ int CURVE_reverse(tag_t curve);
 // centre x, y, z in the matrix entity's system, radius}. Codes as
 // ES_create_arc_in_part.
 int ES_create_arc(const double arc[6], tag_t matrix, tag_t* entity);
+// The parameter range [t0, t1] of a curve entity as its evaluator reads it.
+// Returns 0, or 1 (limits untouched) for a tag that has no curve.
+int es0330(const tag_t* curve, double limits[2]);
 
 }  // extern "C"
