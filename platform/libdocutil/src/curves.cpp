@@ -9,6 +9,7 @@
 #include "foundry/om.h"
 #include "kernel_class.h"
 #include "numerics/scale.h"
+#include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
@@ -95,10 +96,11 @@ void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* st
   if (status) *status = 1;
   if (!record || !curve) return;
   int failed = 0;
-  BCURVE_DATA* data = em0960(record, 1, &failed);
+  // Freed also when the kernel call raises.
+  Vorn::BCurveData data(em0960(record, 1, &failed));
   int made = 0;
-  const int code = data && !failed ? kfp_bcurve_to_kernel(data, &made) : 1;
-  if (data) ev0952(data);
+  const int code = data.get() && !failed ? kfp_bcurve_to_kernel(data.get(), &made) : 1;
+  data.reset();
   if (code != 0 || made == 0) return;
   double limits[2];
   if (ends && (evcrvp(record, limits) != 0 || evcrve(record, 0, limits[0], ends) != 0 ||
