@@ -66,6 +66,15 @@ class BRENFOLD_API AFBProcedureFace : public ProcedureFace {
   void ReorderWallFaces(int nLeft, int* left, int nRight, int* right) const;
   void ReorderFaceSet(const VX_range_end_s* end, int count, int* faces) const;
 
+  // The holding lines of the face on the left and right walls and the two
+  // wall faces they rest on; lists that both hold lines stay as they are.
+  void GetTangentHoldingLines(const std::vector<int>& leftWalls, const std::vector<int>& rightWalls, int face,
+                              std::vector<int>& leftLines, std::vector<int>& rightLines, int walls[2]) const;
+  int GetWallFaceFromTangentHoldingLine(int line, int otherLine, int otherWall, const std::vector<int>& leftWalls,
+                                        const std::vector<int>& rightWalls) const;
+  // Lines with more than one entry keep their iso lines only.
+  void CullTangentHoldingLines(int face, std::vector<int>& leftLines, std::vector<int>& rightLines) const;
+
   const std::vector<int>& BlendEntities() const { return m_blendEntities; }
   const std::vector<int>& ProcedureFaces() const { return m_procedureFaces; }
   // The wall entities a blend entity derives from; empty when it is none.
@@ -87,6 +96,34 @@ class BRENFOLD_API AFBProcedureFace : public ProcedureFace {
                                      std::vector<int>& endEdges) const;
   void GetCandidateTangentHoldingLines(int face, const std::vector<int>& leftWalls,
                                        const std::vector<int>& rightWalls, std::vector<int>& out) const;
+
+  using Lines = std::vector<int>;
+  void GetTangentHoldingLinesWorkHorse(const Lines& leftWalls, const Lines& rightWalls, int face, Lines& leftLines,
+                                       Lines& rightLines, int walls[2]) const;
+  void GetTangentHoldingLinesFromTwoEdgeVxFace(int face, const Lines& leftWalls, const Lines& rightWalls,
+                                               const Lines& miterEdges, Lines& leftLines, Lines& rightLines) const;
+  void GetTangentHoldingLinesFromTriangleVxFace(int face, Lines& leftLines, Lines& rightLines) const;
+  void FindTangentHoldingLinesWithMiterEdges(int face, const Lines& leftWalls, const Lines& rightWalls,
+                                             Lines& leftLines, Lines& rightLines) const;
+  int FindOneTangentHoldingLine(const Lines& leftWalls, const Lines& rightWalls, int face, int index,
+                                const int miterEdges[2], bool forward) const;
+  void FindMissingTangentHoldingLines(int face, const int miterEdges[2], int lines[2]) const;
+  void FindAdjacentTangentHoldingLine(int face, const Lines& leftWalls, const Lines& rightWalls, int status,
+                                      bool leftSide, int line, const Lines& leftLines, const Lines& rightLines,
+                                      int out[2]) const;
+  bool IsNotchEdge(int face, const Lines& leftWalls, const Lines& rightWalls, bool leftSide, bool forward,
+                   int status, int fin, const Lines& leftLines, const Lines& rightLines) const;
+  int FindNextNonNotchTangentLine(int face, const Lines& leftWalls, const Lines& rightWalls, bool leftSide,
+                                  bool forward, int status, int fin, const Lines& leftLines,
+                                  const Lines& rightLines) const;
+  int FindWallFace(int face, const Lines& lines, int otherLine, int otherWall, const Lines& leftWalls,
+                   const Lines& rightWalls) const;
+  void GetWallFaceCandidatesFromTangentHoldingLine(int line, const Lines& leftWalls, const Lines& rightWalls,
+                                                   Lines& out) const;
+  void SwitchTangentHoldingLines(const Lines& leftWalls, const Lines& rightWalls, int walls[2], Lines& leftLines,
+                                 Lines& rightLines) const;
+  // The two miter edges of the face with its neighbours (0 for none).
+  void FindMiterEdges(int face, int miterEdges[2]) const;
 
   struct Track {
     int* topols = nullptr;  // SM_alloc'd by the kernel, ours

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,6 +30,14 @@ struct AFBProcedureFaceProbe {
   }
   static int Size(AFBProcedureFace& f, AFBFeatureData* d, VX_FACE_make_blend_o_s* o) {
     return f.SetVXBlendParameterAndSize(d, o);
+  }
+  static void Switch(const AFBProcedureFace& f, const std::vector<int>& l, const std::vector<int>& r, int walls[2],
+                     std::vector<int>& ll, std::vector<int>& rl) {
+    f.SwitchTangentHoldingLines(l, r, walls, ll, rl);
+  }
+  static void Missing(const AFBProcedureFace& f, int face, int lines[2]) {
+    const int miters[2] = {0, 0};
+    f.FindMissingTangentHoldingLines(face, miters, lines);
   }
 };
 }  // namespace Vorn::ModlSurface
@@ -124,6 +133,93 @@ TEST_F(AfbLegacyBlock, TheBlockBlendIsOneQuarterCylinderOnCopiedWalls) {
     SM_free(copied);
   }
   EXPECT_EQ(FacesOf(block.kernel.body), 6);
+}
+
+// The holding lines of the block blend: one edge on the top, one on the
+// front, each resting on its own wall; lists that both hold lines stay.
+TEST_F(AfbLegacyBlock, HoldingLinesRestOnTheirWalls) {
+  AFBFeatureData data;
+  Load(data);
+  AFBProcedureFace face;
+  ASSERT_EQ(face.Create(&data), 0);
+  ASSERT_EQ(face.GetNumProcedureFaces(), 1);
+  const int blend = face.ProcedureFaces()[0];
+  std::vector<int> left, right;
+  data.GetLeftWallFaces(left);
+  data.GetRightWallFaces(right);
+  std::vector<int> leftLines, rightLines;
+  int walls[2] = {0, 0};
+  face.GetTangentHoldingLines(left, right, blend, leftLines, rightLines, walls);
+  ASSERT_EQ(leftLines.size(), 1u);
+  ASSERT_EQ(rightLines.size(), 1u);
+  EXPECT_EQ(walls[0], left[0]);
+  EXPECT_EQ(walls[1], right[0]);
+  // The top's line runs at z = 40, the front's at y = 0 (kernel lengths).
+  VX_VECTOR_s a{}, m{}, e{};
+  Vorn::ModlMath::AfbHelper::FindSeedpointsFromVxEdge(leftLines[0], a, m, e);
+  EXPECT_NEAR(m.z, 0.04, 1e-9);
+  EXPECT_NEAR(m.y, 0.005, 1e-9);
+  Vorn::ModlMath::AfbHelper::FindSeedpointsFromVxEdge(rightLines[0], a, m, e);
+  EXPECT_NEAR(m.y, 0.0, 1e-9);
+  EXPECT_NEAR(m.z, 0.035, 1e-9);
+  EXPECT_EQ(face.GetWallFaceFromTangentHoldingLine(leftLines[0], rightLines[0], 0, left, right), left[0]);
+  EXPECT_EQ(face.GetWallFaceFromTangentHoldingLine(0, rightLines[0], 0, left, right), 0);
+
+  std::vector<int> keptLeft{11}, keptRight{12};
+  int keptWalls[2] = {13, 14};
+  face.GetTangentHoldingLines(left, right, blend, keptLeft, keptRight, keptWalls);
+  EXPECT_EQ(keptLeft, std::vector<int>{11});
+  EXPECT_EQ(keptRight, std::vector<int>{12});
+  EXPECT_EQ(keptWalls[0], 13);
+  EXPECT_EQ(keptWalls[1], 14);
+
+  // With no line at all the first iso edge is taken, then the one of the
+  // same status at the other end of the face's range.
+  int missing[2] = {0, 0};
+  Probe::Missing(face, blend, missing);
+  ASSERT_NE(missing[0], 0);
+  ASSERT_NE(missing[1], 0);
+  const std::vector<int> found{missing[0], missing[1]}, lines{leftLines[0], rightLines[0]};
+  EXPECT_TRUE(std::is_permutation(found.begin(), found.end(), lines.begin()));
+  std::vector<int> cullLeft{leftLines[0], 0}, cullRight{rightLines[0]};
+  face.CullTangentHoldingLines(blend, cullLeft, cullRight);
+  EXPECT_EQ(cullLeft, std::vector<int>{leftLines[0]});
+  EXPECT_EQ(cullRight, std::vector<int>{rightLines[0]});
+}
+
+// Which side the lines go to, by the wall faces found for them: L1, L2 on
+// the left, R1 on the right, X on neither.
+TEST(AfbLegacyLines, SwitchingPutsEachSideOnItsWalls) {
+  enum { L1 = 101, L2 = 102, R1 = 201, X = 301 };
+  const std::vector<int> left{L1, L2}, right{R1};
+  const struct {
+    int w0, w1;
+    std::vector<int> ll, rl;
+    int out0, out1;
+    std::vector<int> outLl, outRl;
+  } cases[] = {
+      {L1, R1, {1}, {2}, L1, R1, {1}, {2}},       // both right
+      {0, 0, {1}, {2}, 0, 0, {1}, {2}},           // nothing known
+      {0, L1, {1}, {2}, L1, L1, {2}, {1}},        // the right lines are the left ones
+      {L1, L1, {1}, {2, 1}, L1, 0, {1, 2}, {}},   // both on one left face: joined
+      {L1, L2, {1}, {2}, L1, 0, {1}, {}},         // two left faces: the right side goes
+      {L1, X, {1}, {2}, L1, 0, {1}, {}},
+      {R1, L1, {1}, {2}, L1, R1, {2}, {1}},       // swapped
+      {R1, R1, {1}, {2}, 0, R1, {}, {1, 2}},      // both on the right face: joined right
+      {R1, X, {1}, {2}, 0, R1, {}, {1}},
+      {X, R1, {1}, {2}, 0, R1, {}, {2}},          // the left on no wall
+  };
+  AFBProcedureFace face;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w0 << " " << c.w1);
+    int walls[2] = {c.w0, c.w1};
+    std::vector<int> ll = c.ll, rl = c.rl;
+    Probe::Switch(face, left, right, walls, ll, rl);
+    EXPECT_EQ(walls[0], c.out0);
+    EXPECT_EQ(walls[1], c.out1);
+    EXPECT_EQ(ll, c.outLl);
+    EXPECT_EQ(rl, c.outRl);
+  }
 }
 
 // Unsewn, the procedure faces are those of the sheet body the kernel gives.
