@@ -13,6 +13,7 @@
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -89,6 +90,46 @@ TEST_F(AfbLegacySegments, TheBlockBlendIsOneOpenSegment) {
   EXPECT_EQ(on, left[0]);
   EXPECT_EQ(s->RightWallFaceLocate({0.05, 0.0, 0.02}, 0, u, v, on), 0);
   EXPECT_EQ(on, right[0]);
+}
+
+// Every kernel call of the segment build failed in turn, answered and
+// raised: the build answers 0 or passes the error on, and the manager frees
+// what it made (pool and kernel counts are checked at tear-down).
+TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
+  AFBFeatureData data;
+  ASSERT_EQ(data.PopulateParmsData(r), 0);
+  data.SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
+  data.SetLeftContinuity(2);
+  AFBProcedureFace face;
+  ASSERT_EQ(face.Create(&data), 0);
+  long calls = 0;
+  {
+    AFBSegmentManager manager;
+    calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(manager.CreateSegments(&data, &face), 0); });
+  }
+  const int blocks = SM_ask_block_count();
+  for (bool raising : {false, true}) {
+    SCOPED_TRACE(raising);
+    fixtures::fail_every_kernel_call(
+        calls, fixtures::kInjectedKernelFailure,
+        [&](long) {
+          if (!raising) VXP_set_error_handler(nullptr);
+        },
+        [&] {
+          AFBSegmentManager manager;
+          try {
+            EXPECT_EQ(manager.CreateSegments(&data, &face), 0);
+            EXPECT_EQ(manager.GetNumberOfSegments(), 1);
+          } catch (const Vorn::Error::Exception& e) {
+            EXPECT_TRUE(raising);
+            e.endHandling();
+          }
+        },
+        [&](long) {
+          KI_install_error_handler();
+          EXPECT_EQ(SM_ask_block_count(), blocks);
+        });
+  }
 }
 
 // Segments wired by miter edge tags alone (no faces): an open chain of
