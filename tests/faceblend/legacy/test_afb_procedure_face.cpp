@@ -338,8 +338,13 @@ TEST_F(AfbLegacyBlock, TheRadiusLawSetsTheSize) {
   AFBProcedureFace face;
   VX_FACE_make_blend_o_s o{};
   VX_FACE_make_blend_o_init(&o);
+  // A law of the data's own stays registered across the call.
+  int kept = 0;
+  ASSERT_EQ(Vorn::ModlSurface::AFBUtility::CreateLawIdFromParms(data.GetBaseRadiusLawParms(), nullptr, &kept), 0);
   const int ids = MODL_law_ask_id_count();
   ASSERT_EQ(Probe::Size(face, &data, &o), 0);
+  EXPECT_NE(MODL_law_id_type(kept), -1);
+  MODL_law_id_free(kept);
   EXPECT_DOUBLE_EQ(o.left_size, 5 * pxsfac[0]);
   EXPECT_DOUBLE_EQ(o.right_size, 5 * pxsfac[0]);
   EXPECT_EQ(o.size_laws[0].vertex, nullptr);

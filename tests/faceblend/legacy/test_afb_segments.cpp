@@ -12,6 +12,8 @@
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "foundry/memory.h"
+#include "reckon/bsurface_ops.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 
@@ -90,6 +92,23 @@ TEST_F(AfbLegacySegments, TheBlockBlendIsOneOpenSegment) {
   EXPECT_EQ(on, left[0]);
   EXPECT_EQ(s->RightWallFaceLocate({0.05, 0.0, 0.02}, 0, u, v, on), 0);
   EXPECT_EQ(on, right[0]);
+}
+
+// A bilinear patch over the unit square.
+BSURF_DATA* Plane() {
+  const int header[6] = {2, 2, 2, 2, 0, 0};
+  auto* ku = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* kv = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  const double k[4] = {0, 0, 1, 1};
+  std::copy(k, k + 4, ku);
+  std::copy(k, k + 4, kv);
+  auto** rows = static_cast<double**>(SM_alloc(2 * sizeof(double*)));
+  for (int j = 0; j < 2; ++j) {
+    rows[j] = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+    const double row[8] = {0, double(j), 0, 1, 1, double(j), 0, 1};
+    std::copy(row, row + 8, rows[j]);
+  }
+  return ev43p0(header, ku, kv, rows);
 }
 
 // Every kernel call of the segment build failed in turn, answered and
@@ -220,6 +239,7 @@ TEST_F(AfbLegacySegments, TheManagerFreesWhatItHolds) {
     a->SetMinimumRadiusViolationValues({4});
     b->SetMinimumRadiusViolationPoints({{5, 6, 7}});
     b->SetMinimumRadiusViolationValues({8});
+    a->SetAcceleratedSurface(Plane());  // freed with the manager
     manager.AddSegment(a);
     manager.AddSegment(b);
     AFBFeatureData data;
