@@ -95,6 +95,9 @@ class BRENFOLD_API AFBSegment {
   int RightWallFaceLocate(const Math::Point3& point, double tolerance, double& u, double& v, int& face) const;
   // Whether the segment runs against its procedure face's loft coordinate.
   bool GetReverseParametrerizationStatus() const;
+  // The accelerated face's boundary edges of constant u at its low and high
+  // u end and the iso curves over their v spans (new, the caller's).
+  void QueryAcceleratedTangentHoldingLines(double tolerance, int edges[2], int curves[2]) const;
 
  private:
   static ModlMath::CrvBasedFaceClstPntLocator* CreateOneLocator(int wall, std::vector<int> lines);

@@ -2,10 +2,12 @@
 // the direction a segment runs on its procedure face.
 
 #include <algorithm>
+#include <cmath>
 
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "foundry/error_kit.h"
+#include "numerics/scale.h"
 #include "splinework/locators.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -96,6 +98,49 @@ bool AFBSegment::GetReverseParametrerizationStatus() const {
   const double dlo = std::min((lo - a) * (lo - a), (lo - b) * (lo - b));
   const double dhi = std::min((hi - a) * (hi - a), (hi - b) * (hi - b));
   return atStart ? dlo > dhi : dhi > dlo;
+}
+
+void AFBSegment::QueryAcceleratedTangentHoldingLines(double tolerance, int edges[2], int curves[2]) const {
+  edges[0] = edges[1] = curves[0] = curves[1] = 0;
+  const int a = m_acceleratedFace;
+  if (!a) return;
+  VX_UVBOX_s box{};
+  if (VX_FACE_find_uvbox(a, &box) != 0) return;
+  int n = 0;
+  KernelArray<int> listed;
+  if (VX_FACE_ask_edges(a, &n, listed.out()) != 0 || !listed.get()) return;
+  for (int i = 0; i < n && !(edges[0] && edges[1]); ++i) {
+    int status = 0;
+    double p = 0;
+    ModlMath::AfbHelper::GetIsoStatusForVxCurve(a, listed.get()[i], tolerance, &status, &p);
+    if (status != 1) continue;
+    (std::abs(p - box.param[0]) >= std::abs(p - box.param[2]) ? edges[1] : edges[0]) = listed.get()[i];
+  }
+  if (!edges[0] || !edges[1]) return;
+  int surface = 0;
+  if (VX_FACE_ask_surf(a, &surface) != 0 || !surface) return;
+  for (int i = 0; i < 2; ++i) {
+    VX_VECTOR_s ends[2]{};
+    if (!ModlMath::AfbHelper::FindSeedpointsFromVxEdge(edges[i], ends[0], ends[1])) continue;
+    double range[2] = {0, 0};
+    bool found = true;
+    for (int j = 0; j < 2; ++j) {
+      const VX_VECTOR_s p{ends[j].x * pxsfac[0], ends[j].y * pxsfac[0], ends[j].z * pxsfac[0]};
+      const VX_range_o_s options = VX_range_o_m;
+      int result = 0;
+      VX_range_1_r_s r{};
+      if (VX_TOPOL_range_vector(a, &p, &options, &result, &r) != 0) {
+        found = false;
+        break;
+      }
+      ModlMath::AfbHelper::AdjustRangeParameter(a, &r);
+      range[j] = r.end.parameters[1];
+    }
+    if (!found) continue;
+    if (range[0] > range[1]) std::swap(range[0], range[1]);
+    curves[i] = ModlMath::AfbHelper::CreateIsoCurveFromVXSurface(surface, true, box.param[i == 0 ? 0 : 2], range,
+                                                                 tolerance);
+  }
 }
 
 }  // namespace Vorn::ModlSurface

@@ -9,12 +9,14 @@
 
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "foundry/memory.h"
 #include "reckon/bsurface_ops.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
 
 namespace {
@@ -92,6 +94,25 @@ TEST_F(AfbLegacySegments, TheBlockBlendIsOneOpenSegment) {
   EXPECT_EQ(on, left[0]);
   EXPECT_EQ(s->RightWallFaceLocate({0.05, 0.0, 0.02}, 0, u, v, on), 0);
   EXPECT_EQ(on, right[0]);
+
+  // The face itself as the accelerated face: its two boundary edges of
+  // constant u and the iso curves along them, each as long as the block.
+  int edges[2] = {-1, -1}, curves[2] = {-1, -1};
+  s->QueryAcceleratedTangentHoldingLines(1e-6, edges, curves);
+  EXPECT_EQ(edges[0], 0);
+  EXPECT_EQ(curves[0], 0);
+  s->SetAcceleratedFace(s->GetProcedureFace());
+  s->QueryAcceleratedTangentHoldingLines(1e-6, edges, curves);
+  ASSERT_NE(edges[0], 0);
+  ASSERT_NE(edges[1], 0);
+  EXPECT_NE(edges[0], edges[1]);
+  for (int c : curves) {
+    ASSERT_NE(c, 0);
+    EXPECT_NEAR(Vorn::ModlMath::AfbHelper::FindCurveLength(c), Vorn::ModlMath::AfbHelper::FindEdgeLength(edges[0]),
+                1e-6);
+    Vorn::DeleteScratchEntity(c);
+  }
+  s->SetAcceleratedFace(0);
 }
 
 // A bilinear patch over the unit square.
