@@ -288,7 +288,7 @@ int AFBProcedureFace::MakeBlend(AFBFeatureData* data, VX_FACE_make_blend_o_s& op
         finished = true;
         if (kernel != 0) return status = kBlendFailed;
         double position = 0;
-        AfbHelper::ProcessVXFaultData(&r.fault, &status, &position);
+        ModlMath::AfbHelper::ProcessVXFaultData(&r.fault, &status, &position);
         if (status != 0) return status;
         finished = false;
         std::vector<int> sheetFaces;
@@ -304,11 +304,11 @@ int AFBProcedureFace::MakeBlend(AFBFeatureData* data, VX_FACE_make_blend_o_s& op
         r.tracksTaken = true;
         std::vector<int> found;
         for (int e : m_blendEntities)
-          if (ClassOf(e) == VX_CLASS_face && AfbHelper::ContainedInVXVector(e, sheetFaces)) found.push_back(e);
+          if (ClassOf(e) == VX_CLASS_face && ModlMath::AfbHelper::ContainedInVXVector(e, sheetFaces)) found.push_back(e);
         finished = true;
         if (found.empty()) return status = kBlendFailed;
         std::vector<int> sorted;
-        AfbHelper::GetSortedBlendFaces(found, sorted);
+        ModlMath::AfbHelper::GetSortedBlendFaces(found, sorted);
         m_procedureFaces = sorted.size() == found.size() ? sorted : found;
         return 0;
       },
