@@ -320,6 +320,12 @@ TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
   return TopAbs_EXTERNAL;
 }
 
+bool BallRolls(const Side sides[2]) {
+  gp_Pln planes[2];
+  if (SidePlane(sides[0], false, &planes[0]) && SidePlane(sides[1], false, &planes[1])) return true;
+  return OneSurface(sides[0]) && OneSurface(sides[1]);
+}
+
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                  CutBox* cut) {
   if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}, {radius, tolerance}};

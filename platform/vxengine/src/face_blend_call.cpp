@@ -283,7 +283,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         box = surface_box(o.user_surface);
       } else {
         if (sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine &&
-            rib_ask.kind == VX_blend_rib_none_c && fblend::OneSurface(sides[0]) && fblend::OneSurface(sides[1]))
+            rib_ask.kind == VX_blend_rib_none_c && fblend::BallRolls(sides))
           surface = fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut);
         else
           surface = fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, rib_ask, tolerance, &cut,

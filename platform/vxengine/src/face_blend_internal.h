@@ -88,6 +88,9 @@ Wall WallOf(const Side& side, bool reversed);
 // surface the same way round.
 Wall WallOfFace(int face, bool reversed);
 bool OneSurface(const Side& side);
+// Whether the rolling ball takes the sides: each on one surface, or each
+// side's faces planar in one plane (faces cut apart keep their plane).
+bool BallRolls(const Side sides[2]);
 
 // The wall offset by the radius to the ball's side; analytic ones as their
 // own kind of surface.

@@ -27,15 +27,13 @@ constexpr double kMiddleSlack = 1e-6;
 
 // A record of its own (a B-curve in part units, as the laws' spines are) of
 // the kernel curve over [low, high]: the kernel curve may go with its body.
-OZ_CURVE_struct_s* OwnRecord(int curve, VX_INTERVAL_s range) {
-  OZ_CURVE_struct_s* view = EVC_create_kernel_curve(curve, range.low, range.high, 0);
-  if (!view) return nullptr;
+CurveRecord OwnRecord(int curve, VX_INTERVAL_s range) {
+  const CurveRecord view(EVC_create_kernel_curve(curve, range.low, range.high, 0));
+  if (!view) return CurveRecord();
   const double s = pxsfac[1];
   const double toPart[9] = {s, 0, 0, 0, s, 0, 0, 0, s};
   static constexpr double kNoMove[3] = {0, 0, 0};
-  OZ_CURVE_struct_s* own = evcrvx(view, toPart, kNoMove);
-  evcrvf(view);
-  return own;
+  return CurveRecord(evcrvx(view.get(), toPart, kNoMove));
 }
 
 bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -170,7 +168,7 @@ int AcrossSeam(int curve, VX_INTERVAL_s range, VX_INTERVAL_s span, double tolera
 // The first curve where the surfaces of a left and a right face meet, over
 // the stretch both walls reach along; null when no pair of surfaces meets
 // there.
-OZ_CURVE_struct_s* SurfacesSpine(const std::vector<int>& left, const std::vector<int>& right, double tolerance) {
+CurveRecord SurfacesSpine(const std::vector<int>& left, const std::vector<int>& right, double tolerance) {
   for (int a : left)
     for (int b : right) {
       int sa = 0, sb = 0;
@@ -204,9 +202,9 @@ OZ_CURVE_struct_s* SurfacesSpine(const std::vector<int>& left, const std::vector
       if (!piece || (piece != curve && VX_CURVE_ask_interval(piece, &pieceRange) != 0) ||
           VX_CURVE_find_length(piece, pieceRange, &length) != 0 || !(length > tolerance))
         continue;
-      if (OZ_CURVE_struct_s* spine = OwnRecord(piece, pieceRange)) return spine;
+      if (CurveRecord spine = OwnRecord(piece, pieceRange)) return spine;
     }
-  return nullptr;
+  return CurveRecord();
 }
 
 // The face's normal (as the face faces) at its point nearest p (kernel
@@ -226,41 +224,37 @@ bool FaceNormalNear(int face, const VX_VECTOR_s& p, double n[3]) {
   return true;
 }
 
-// The spine run the other way (the old record freed) when it should.
-OZ_CURVE_struct_s* Reversed(OZ_CURVE_struct_s* spine) {
-  OZ_CURVE_struct_s* reversed = ev_rev_dir(spine);
-  if (!reversed) return spine;
-  evcrvf(spine);
-  return reversed;
+// The spine run the other way, when its reversal can be made.
+void Reverse(CurveRecord& spine) {
+  if (OZ_CURVE_struct_s* reversed = ev_rev_dir(spine.get())) spine.reset(reversed);
 }
 
 // One direction for the spine whichever way its curve runs: along the left
 // normal x the right normal at its middle, as an edge runs in the left
 // face's loop between outward normals. From version 90 then so that the
 // centre of the first left face does not lie beyond its middle.
-OZ_CURVE_struct_s* Oriented(OZ_CURVE_struct_s* spine, int left, int right, int version) {
+void Orient(CurveRecord& spine, int left, int right, int version) {
   double limits[2] = {0, 0}, at[6] = {0, 0, 0, 0, 0, 0};
-  if (evcrvp(spine, limits) != 0) return spine;
+  if (evcrvp(spine.get(), limits) != 0) return;
   const double middle = 0.5 * (limits[0] + limits[1]);
   double nl[3], nr[3];
-  if (evcrve(spine, 1, middle, at) == 0) {
+  if (evcrve(spine.get(), 1, middle, at) == 0) {
     const VX_VECTOR_s k{at[0] * pxsfac[0], at[1] * pxsfac[0], at[2] * pxsfac[0]};
     if (FaceNormalNear(left, k, nl) && FaceNormalNear(right, k, nr)) {
       const double along[3] = {nl[1] * nr[2] - nl[2] * nr[1], nl[2] * nr[0] - nl[0] * nr[2],
                                nl[0] * nr[1] - nl[1] * nr[0]};
-      if (along[0] * at[3] + along[1] * at[4] + along[2] * at[5] < 0) spine = Reversed(spine);
+      if (along[0] * at[3] + along[1] * at[4] + along[2] * at[5] < 0) Reverse(spine);
     }
   }
-  if (version < 90) return spine;
+  if (version < 90) return;
   const VX_VECTOR_s c = BoxCentre(left);
   const double centre[3] = {c.x * pxsfac[1], c.y * pxsfac[1], c.z * pxsfac[1]};
   double foot[7];
   // Beyond the middle by more than rounding: a centre over it keeps the
   // direction the normals gave.
-  if (evcrvp(spine, limits) == 0 && em015c(spine, centre, foot) == 0 &&
+  if (evcrvp(spine.get(), limits) == 0 && em015c(spine.get(), centre, foot) == 0 &&
       foot[0] > 0.5 * (limits[0] + limits[1]) + kMiddleSlack * (limits[1] - limits[0]))
-    spine = Reversed(spine);
-  return spine;
+    Reverse(spine);
 }
 
 }  // namespace afb_spine
@@ -271,9 +265,10 @@ OZ_CURVE_struct_s* AFBUtility::CreateSpineCurve(int leftCount, const int* leftFa
   const std::vector<int> left(leftFaces, leftFaces + leftCount), right(rightFaces, rightFaces + rightCount);
   VX_INTERVAL_s range{};
   const int edgeCurve = afb_spine::LongestCommonEdge(left, right, &range);
-  OZ_CURVE_struct_s* spine =
+  CurveRecord spine =
       edgeCurve ? afb_spine::OwnRecord(edgeCurve, range) : afb_spine::SurfacesSpine(left, right, g0Tolerance);
-  return spine ? afb_spine::Oriented(spine, left[0], right[0], version) : nullptr;
+  if (spine) afb_spine::Orient(spine, left[0], right[0], version);
+  return spine.release();
 }
 
 }  // namespace Vorn::ModlSurface
