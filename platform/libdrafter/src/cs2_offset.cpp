@@ -20,47 +20,23 @@ OM::AttributeId CS2_offset_constraint::offset_parmsAttId, CS2_offset_constraint:
     CS2_offset_constraint::sketchAttId;
 
 namespace cs2_offset {
-// Every constraint made and not yet destroyed; one deleted under an undo
-// mark stays here, dead, until the mark goes.
-std::vector<CS2_offset_constraint*>& Made() {
-  static std::vector<CS2_offset_constraint*> made;
-  return made;
-}
-std::vector<CS2_offset_constraint*> LiveOffsets() {
-  std::vector<CS2_offset_constraint*> live;
-  for (CS2_offset_constraint* c : Made())
-    if (OM_valid_pointer(c)) live.push_back(c);
-  return live;
-}
-
-tag_t* CopyOut(const std::vector<tag_t>& tags) {
-  if (tags.empty()) return nullptr;
-  auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
-  std::copy(tags.begin(), tags.end(), out);
-  return out;
-}
+using Registry = Drafter::MadeObjects<CS2_offset_constraint>;
 }  // namespace cs2_offset
 
 CS2_offset_constraint::CS2_offset_constraint(int memoryType, void* context)
     : TaggedObject(memoryType, context), offset_parms(nullptr), curve(0), sketch(0) {
-  cs2_offset::Made().push_back(this);
+  cs2_offset::Registry::Add(this);
 }
 
 CS2_offset_constraint::~CS2_offset_constraint() {
-  auto& live = cs2_offset::Made();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  cs2_offset::Registry::Remove(this);
 }
 
 OM::Object* CS2_offset_constraint::Create(void* memory, int type, void* context) {
   return memory ? new (memory) CS2_offset_constraint(type, context) : nullptr;
 }
 
-CS2_offset_constraint* CS2_offset_constraint_of(tag_t con) {
-  if (!con) return nullptr;
-  for (CS2_offset_constraint* c : cs2_offset::LiveOffsets())
-    if (OM_ask_object_tag(c) == con) return c;
-  return nullptr;
-}
+CS2_offset_constraint* CS2_offset_constraint_of(tag_t con) { return cs2_offset::Registry::OfTag(con); }
 
 }  // namespace Vorn
 
@@ -100,17 +76,17 @@ int CS2_ask_assoc_con(tag_t geom, int* count, tag_t** cons) {
     return code;
   std::vector<tag_t> out(plain, plain + n);
   SM_free(plain);
-  for (CS2_offset_constraint* c : Vorn::cs2_offset::LiveOffsets())
+  for (CS2_offset_constraint* c : Vorn::cs2_offset::Registry::Live())
     if (c->curve == geom && c->sketch == sketch) out.push_back(OM_ask_object_tag(c));
-  *cons = Vorn::cs2_offset::CopyOut(out);
+  *cons = Vorn::Drafter::CopyOutTags(out);
   *count = static_cast<int>(out.size());
   return 0;
 }
 
 int CS2_ask_offset_constraints(int* count, tag_t** cons) {
   std::vector<tag_t> out;
-  for (CS2_offset_constraint* c : Vorn::cs2_offset::LiveOffsets()) out.push_back(OM_ask_object_tag(c));
-  *cons = Vorn::cs2_offset::CopyOut(out);
+  for (CS2_offset_constraint* c : Vorn::cs2_offset::Registry::Live()) out.push_back(OM_ask_object_tag(c));
+  *cons = Vorn::Drafter::CopyOutTags(out);
   *count = static_cast<int>(out.size());
   return 0;
 }

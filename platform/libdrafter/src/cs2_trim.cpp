@@ -32,29 +32,12 @@ OM::AttributeId CS2_trim_constraint::trim_parmsAttId, CS2_trim_constraint::dummy
 
 namespace cs2_trim {
 
-// Every constraint made and not yet destroyed; one deleted under an undo
-// mark stays here, dead, until the mark goes.
-std::vector<CS2_trim_constraint*>& Made() {
-  static std::vector<CS2_trim_constraint*> made;
-  return made;
-}
-std::vector<CS2_trim_constraint*> Live() {
-  std::vector<CS2_trim_constraint*> live;
-  for (CS2_trim_constraint* c : Made())
-    if (OM_valid_pointer(c)) live.push_back(c);
-  return live;
-}
+using Registry = Drafter::MadeObjects<CS2_trim_constraint>;
 
-tag_t* CopyOut(const std::vector<tag_t>& tags) {
-  if (tags.empty()) return nullptr;
-  auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
-  std::copy(tags.begin(), tags.end(), out);
-  return out;
-}
 
 void Publish(const std::vector<tag_t>& tags, int* count, tag_t** out) {
   if (count) *count = static_cast<int>(tags.size());
-  if (out) *out = CopyOut(tags);
+  if (out) *out = Drafter::CopyOutTags(tags);
 }
 
 std::vector<tag_t> List(const OM::Object* o, OM::AttributeId a) {
@@ -112,24 +95,18 @@ CS2_trim_constraint::CS2_trim_constraint(int memoryType, void* context)
       bound1(nullptr),
       bound2(nullptr),
       ap_type(0) {
-  cs2_trim::Made().push_back(this);
+  cs2_trim::Registry::Add(this);
 }
 
 CS2_trim_constraint::~CS2_trim_constraint() {
-  auto& made = cs2_trim::Made();
-  made.erase(std::remove(made.begin(), made.end(), this), made.end());
+  cs2_trim::Registry::Remove(this);
 }
 
 OM::Object* CS2_trim_constraint::Create(void* memory, int type, void* context) {
   return memory ? new (memory) CS2_trim_constraint(type, context) : nullptr;
 }
 
-CS2_trim_constraint* CS2_trim_constraint_of(tag_t con) {
-  if (!con) return nullptr;
-  for (CS2_trim_constraint* c : cs2_trim::Live())
-    if (OM_ask_object_tag(c) == con) return c;
-  return nullptr;
-}
+CS2_trim_constraint* CS2_trim_constraint_of(tag_t con) { return cs2_trim::Registry::OfTag(con); }
 
 }  // namespace Vorn
 
@@ -234,14 +211,14 @@ int CS2_ask_tidy_count(void) { return g_tidy_count; }
 
 int CS2_ask_trim_constraints(int* count, tag_t** cons) {
   std::vector<tag_t> out;
-  for (CS2_trim_constraint* c : Vorn::cs2_trim::Live()) out.push_back(OM_ask_object_tag(c));
+  for (CS2_trim_constraint* c : Vorn::cs2_trim::Registry::Live()) out.push_back(OM_ask_object_tag(c));
   Vorn::cs2_trim::Publish(out, count, cons);
   return 0;
 }
 
 int CS2_ask_trim_cons_of_geom(tag_t geom, int* count, tag_t** cons) {
   std::vector<tag_t> out;
-  for (CS2_trim_constraint* c : Vorn::cs2_trim::Live())
+  for (CS2_trim_constraint* c : Vorn::cs2_trim::Registry::Live())
     for (Vorn::OM::AttributeId a :
          {CS2_trim_constraint::curvesAttId, CS2_trim_constraint::bound1AttId, CS2_trim_constraint::bound2AttId}) {
       const std::vector<tag_t> list = Vorn::cs2_trim::List(c, a);
