@@ -258,10 +258,16 @@ def _replay_value(auto, a, j):
     }[k]
 
 
+def unit_namespace(auto):
+    """The namespace of a unit's file-local names, unique in a unity batch."""
+    return "ja_%s_jam" % auto.unit
+
+
 def _wrapper(auto, m, src):
     n = Names(auto, m)
-    w = ["int %s(%s) {\n  if (s_once == 0) TypeInitialiser();\n  int code = 0;\n  try {\n" % (
-        n.wrapper, signature(auto, m))]
+    ns = unit_namespace(auto)
+    w = ["int %s(%s) {\n  using namespace %s;\n  if (s_once == 0) TypeInitialiser();\n  int code = 0;\n"
+         "  try {\n" % (n.wrapper, signature(auto, m), ns)]
     if m.kind in ("get", "set"):
         w.append("    JAM_start_property_call(s_class, %d, \"%s\", &%s);\n" % (
             1 if m.kind == "get" else 2, m.journal_name, n.replay))
@@ -296,19 +302,20 @@ def _wrapper(auto, m, src):
     for j, a in enumerate(m.arguments):
         values.extend(_replay_value(auto, a, j))
     self_value = "call.tag" if this_kind(auto, m) == "tag" else "static_cast<%s>(call.object)" % object_type(auto, m)
-    w.append("void %s(Vorn::JAM::Call& call) {\n  if (call.argument_count != %d) {\n"
+    w.append("namespace %s {\nvoid %s(Vorn::JAM::Call& call) {\n  if (call.argument_count != %d) {\n"
              "    call.result_code = JAM_ERR_unbalanced_call;\n    return;\n  }\n"
-             "  call.result_code = %s(%s);\n}\n\n" % (
-                 n.replay, len(m.arguments), n.wrapper, ", ".join([self_value] + values)))
+             "  call.result_code = %s(%s);\n}\n}  // namespace %s\n\n" % (
+                 ns, n.replay, len(m.arguments), n.wrapper, ", ".join([self_value] + values), ns))
     # The entry point's guard.
     body = "return %s(%s);" % (n.wrapper, arguments(m))
     if m.kind == "dispose":
         body = "return JAM_run_disposer(&DisposeJournalled, object);"
-    w.append("extern \"C\" int %s(%s) {\n  const int depth = Vorn::JAM::OpenDepth();\n  try {\n    %s\n"
+    w.append("extern \"C\" int %s(%s) {\n  using namespace %s;\n  const int depth = Vorn::JAM::OpenDepth();\n"
+             "  try {\n    %s\n"
              "  } catch (...) {  // the entry point's guard: what the filter takes answers 65, a claimed code passes\n"
              "    if (JAM_wnt_exception(JAM_FOREIGN_EXCEPTION, nullptr) == 0) throw;\n"
              "    Vorn::JAM::CloseOpenCallsAbove(depth, 65);\n    return 65;\n  }\n}\n\n" % (
-                 n.entry, signature(auto, m), body))
+                 n.entry, signature(auto, m), ns, body))
     return "".join(w)
 
 
@@ -566,10 +573,11 @@ def emit_unit(auto, source):
              "[[maybe_unused]] int ReplayCount(const Vorn::JAM::CallArgument& e) {\n"
              "  const int n = e.count_pointer != nullptr ? *e.count_pointer : e.count;\n"
              "  return n > 0 ? n : 0;\n}\n\n}  // namespace\n\n")
+    w.append("namespace %s {\n" % unit_namespace(auto))
     for m in auto.methods:
         # Replay callbacks of every method are declared before the wrappers.
         w.append("static void %s(Vorn::JAM::Call& call);\n" % Names(auto, m).replay)
-    w.append("\n")
+    w.append("}  // namespace %s\n\n" % unit_namespace(auto))
     for m in auto.methods:
         w.append(_wrapper(auto, m, src))
     w.append("namespace {\n\n")
@@ -590,7 +598,11 @@ def emit_unit(auto, source):
         w.append("Vorn::JAM::ClassInitializer s_class_initializer(\"%s\", &s_journalled, &s_unjournalled);\n" %
                  auto.journal_class)
     w.append("\n}  // namespace\n")
-    return "".join(w)
+    # The file-local blocks go into the unit's own namespace, so that units
+    # compiled together in one unity batch keep their names apart.
+    ns = unit_namespace(auto)
+    return "".join(w).replace("namespace {\n", "namespace %s {\nnamespace {\n" % ns).replace(
+        "}  // namespace\n", "}  // namespace\n}  // namespace %s\n" % ns)
 
 
 def emit_export_table(autos, source):

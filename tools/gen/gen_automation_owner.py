@@ -5,6 +5,12 @@ journaled, through the journaled one."""
 from gen_automation_emit import GENERATED, is_cxx, object_type, record_type, this_kind
 
 
+def owner_namespace(auto):
+    """The owner's own namespace: the names of owners compiled together in one
+    unity batch stay apart."""
+    return "ja_%s_owner" % auto.unit
+
+
 def emit_owner(auto, source):
     if auto.owner is None:
         return None
@@ -29,7 +35,7 @@ def emit_owner(auto, source):
          "#include \"foundry/property.h\"\n#include \"foundry/services.h\"\n"
          "#include \"scribe/property_mapper.h\"\n" % auto.c_name +
          "".join("#include \"%s\"\n" % h for h in auto.headers) + "\n",
-         "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
+         "namespace Vorn::JAM::%s {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
          "  explicit %s(const char* class_name) {\n"
          "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n"
          "  void GetAllProperties(OM::Object* object, Property::List& list) override;\n"
@@ -38,7 +44,7 @@ def emit_owner(auto, source):
          "  void SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) override;\n\n"
          " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index, %s_Interface* u, "
          "bool peek = false);\n"
-         "};\n\n" % (cls, cls, auto.base, auto.c_name),
+         "};\n\n" % (owner_namespace(auto), cls, cls, auto.base, auto.c_name),
          "namespace {\n\nconst char* const kNames[] = {%s};\n\n" % ", ".join(
              '"%s"' % p.name for p in auto.properties)]
     for i, p in enumerate(auto.properties):
@@ -176,8 +182,8 @@ def emit_owner(auto, source):
                          i, kind, setter.suffix, self_arg(setter), read))
     w.append("    default:\n      PropertyMapper::GetSuperclassOwner(this)->SetOneProperty(object, name, value);\n"
              "      return;\n  }\n  if (code != 0) Raise(__LINE__, code, \"prop err\");\n}\n\n")
-    w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
-        cls, auto.journal_class))
+    w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM::%s\n" % (
+        cls, auto.journal_class, owner_namespace(auto)))
     return "".join(w)
 
 
@@ -195,13 +201,14 @@ def emit_passing_owner(auto, source):
          "// goes to the owner of \"%s\".\n\n" % (auto.journal_class, auto.base),
          "#include <memory>\n\n#include \"foundry/om.h\"\n#include \"foundry/property.h\"\n#include \"scribe/jam.h\"\n"
          "#include \"scribe/property_mapper.h\"\n\n",
-         "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
+         "namespace Vorn::JAM::%s {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
          "  explicit %s(const char* class_name) {\n"
-         "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n" % (cls, cls, auto.base)]
+         "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n" % (
+             owner_namespace(auto), cls, cls, auto.base)]
     for result, name, params, args in calls:
         ret = "return " if result != "void" else ""
         w.append("  %s %s(%s) override {\n    %sPropertyMapper::GetSuperclassOwner(this)->%s(%s);\n  }\n" % (
             result, name, params, ret, name, args))
-    w.append("};\n\nnamespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
-        cls, auto.journal_class))
+    w.append("};\n\nnamespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM::%s\n" % (
+        cls, auto.journal_class, owner_namespace(auto)))
     return "".join(w)

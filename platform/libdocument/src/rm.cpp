@@ -212,7 +212,6 @@ int RM_replace_object_data(tag_t old_entity, tag_t new_entity) {
   RM_entity* a = Entity(old_entity);
   RM_entity* b = Entity(new_entity);
   if (!a || !b || a == b) return RM_ERR_not_entity;
-  const bool owned = a->type == RM_type_spline;
   const tag_t replaced = a->kernelTag;
   const bool retyped = a->type != b->type;
   OM_set_int(a, RM_entity::typeAttId, b->type);
@@ -224,12 +223,15 @@ int RM_replace_object_data(tag_t old_entity, tag_t new_entity) {
   OM_set_tag(a, RM_entity::kernelTagAttId, b->kernelTag);
   // A spline entity owns its kernel curve: the old entity's goes (kernel
   // marks restore it on undo), the new one's passes to the old entity, so
-  // deleting the new entity leaves it.
+  // deleting the new entity leaves it. What the old entity owned is the
+  // kernel's word, not the type a damaged file may have changed: a curve
+  // goes, a body, face or edge of a solid entity stays.
   if (b->type == RM_type_spline) OM_set_tag(b, RM_entity::kernelTagAttId, 0);
-  if (owned && replaced != 0 && replaced != a->kernelTag) {
+  if (replaced != 0 && replaced != a->kernelTag) {
     int kernel = static_cast<int>(replaced);
-    logical alive = false;
-    if (VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+    int cls = 0;
+    if (VX_ENTITY_ask_class(kernel, &cls) == 0 && cls >= VX_CLASS_line && cls < VX_CLASS_plane)
+      VX_ENTITY_delete(1, &kernel);
   }
   auto* da = Displayable(old_entity);
   auto* db = Displayable(new_entity);

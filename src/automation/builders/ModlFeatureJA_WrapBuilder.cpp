@@ -252,7 +252,7 @@ int WrapBuilder::commit_feature(FEATURE_RECORD** record) {
   FEATURE_RECORD* made = nullptr;
   int code = 0;
   try {
-    code = Vorn::Error::firewall(kSource, __LINE__, [&] { return CommitSteps(this, &made); });
+    code = Vorn::Error::firewall(::ModlFeatureJA_WrapBuilder::kSource, __LINE__, [&] { return CommitSteps(this, &made); });
   } catch (...) {  // a severe error passes on, the part rolled back first
     CMERR_undo_and_delete_mark(&mark, kMark);
     SM_free_to_mark(memory);

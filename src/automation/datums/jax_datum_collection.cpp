@@ -29,12 +29,11 @@ int& TypeIndex(void* state) { return static_cast<int*>(state)[1]; }
 
 }  // namespace jax_datum_collection
 
-using namespace jax_datum_collection;
-
 int JAX_DATUM_COLLECTION_enumerate(tag_t part, tag_t* tag, void* state);
 
 int JAX_DATUM_COLLECTION_create_fixed_datum_plane(tag_t object, const double* origin, const double* orientation,
                                                   tag_t* datumPlane) {
+  using namespace jax_datum_collection;
   *datumPlane = NULL_TAG;
   if (object == NULL_TAG || object != CONTEXT_ask_work_part()) return kNotWorkPart;
   JAUTL_UPDATE__ensure_update_protected("create datum plane");
@@ -47,6 +46,7 @@ int JAX_DATUM_COLLECTION_create_fixed_datum_plane(tag_t object, const double* or
 
 int JAX_DATUM_COLLECTION_create_fixed_datum_axis(tag_t object, const double* start, const double* end,
                                                  tag_t* datumAxis) {
+  using namespace jax_datum_collection;
   *datumAxis = NULL_TAG;
   if (object == NULL_TAG || object != CONTEXT_ask_work_part()) return kNotWorkPart;
   JAUTL_UPDATE__ensure_update_protected("create datum axis");
@@ -58,6 +58,7 @@ int JAX_DATUM_COLLECTION_create_fixed_datum_axis(tag_t object, const double* sta
 }
 
 int JAX_DATUM_COLLECTION_find_object(tag_t object, const TEXT_s* journalIdentifier, tag_t* found) {
+  using namespace jax_datum_collection;
   const tag_t part = PART_ask_rm_part_of_part(object);
   *found = NULL_TAG;
   const Vorn::UString wanted(journalIdentifier != nullptr ? TEXT_ask_utf8(journalIdentifier) : "");
@@ -73,6 +74,7 @@ int JAX_DATUM_COLLECTION_find_object(tag_t object, const TEXT_s* journalIdentifi
 }
 
 int JAX_DATUM_COLLECTION_enumerate(tag_t part, tag_t* tag, void* state) {
+  using namespace jax_datum_collection;
   if (tag == nullptr || state == nullptr) return kNullState;
   if (*tag == NULL_TAG) TypeIndex(state) = 0;
   while (TypeIndex(state) >= 0 && TypeIndex(state) < 2) {

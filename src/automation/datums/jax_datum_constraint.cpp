@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int kNullRecord = 3520011;
-constexpr int kBadArgument = 3520001;
+constexpr int kConstraintNullRecord = 3520011;
+constexpr int kConstraintBadArgument = 3520001;
 
 JA_DATUM_CONSTRAINT_s* Checked(JA_DATUM_CONSTRAINT_s* record) {
-  if (record == nullptr) ERROR_raise(__FILE__, __LINE__, kNullRecord, "%s", "Record is NULL, cannot do operation");
+  if (record == nullptr) ERROR_raise(__FILE__, __LINE__, kConstraintNullRecord, "%s", "Record is NULL, cannot do operation");
   return record;
 }
 
@@ -65,7 +65,7 @@ int JAX_DATUM_CONSTRAINT_get_arc_length(JA_DATUM_CONSTRAINT_s* object, tag_t* ex
 int JAX_DATUM_CONSTRAINT_set_arc_length(JA_DATUM_CONSTRAINT_s* object, const char* length) {
   JA_DATUM_CONSTRAINT_s* record = Checked(object);
   if (length == nullptr || std::strlen(length) >= sizeof record->arc_length_text)
-    ERROR_raise(__FILE__, __LINE__, kBadArgument, "%s", "Arc length text is longer than 135 characters");
+    ERROR_raise(__FILE__, __LINE__, kConstraintBadArgument, "%s", "Arc length text is longer than 135 characters");
   std::strcpy(record->arc_length_text, length);
   return 0;
 }

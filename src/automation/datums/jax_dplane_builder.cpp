@@ -32,13 +32,13 @@ namespace {
 using Vorn::DPLANE_BUILDER;
 using Vorn::DPLANE_BUILDER1;
 
-constexpr int kNullBuilder = 3520011;
+constexpr int kDplaneNullBuilder = 3520011;
 constexpr int kNotRectangle = 670309;
-constexpr char kSource[] = "jax_dplane_builder";
+constexpr char kDplaneSource[] = "jax_dplane_builder";
 
 template <class T>
 T* Resolve(tag_t tag) {
-  if (MACH__checking_level > 0 && tag != NULL_TAG) OM_check_tag_class(tag, T::ThisClassId, kSource);
+  if (MACH__checking_level > 0 && tag != NULL_TAG) OM_check_tag_class(tag, T::ThisClassId, kDplaneSource);
   return Vorn::OM::TagAs<T>(tag);
 }
 
@@ -46,7 +46,7 @@ template <class T>
 T* Builder(tag_t tag) {
   T* builder = Resolve<T>(tag);
   if (builder == nullptr)
-    ERROR_raise(__FILE__, __LINE__, kNullBuilder, "%s", "Builder is NULL, cannot do operation");
+    ERROR_raise(__FILE__, __LINE__, kDplaneNullBuilder, "%s", "Builder is NULL, cannot do operation");
   return builder;
 }
 
@@ -116,7 +116,7 @@ int JAX_DPLANE_BUILDER_set_corner_points(tag_t object, const double* corner1, co
                                          const double* corner3, const double* corner4) {
   // Tag 0 is no builder; any other tag must name one.
   if (object == NULL_TAG) return 0;
-  OM_check_tag_class(object, DPLANE_BUILDER1::ThisClassId, kSource);
+  OM_check_tag_class(object, DPLANE_BUILDER1::ThisClassId, kDplaneSource);
   DPLANE_BUILDER1* b = Vorn::OM::TagAs<DPLANE_BUILDER1>(object);
   const double* const corners[4] = {corner1, corner2, corner3, corner4};
   const tag_t plane = b->get_plane();
@@ -167,7 +167,7 @@ int JAX_DPLANE_BUILDER_update_feature(tag_t object, tag_t* feature) {
   tag_t made = NULL_TAG;
   int code = 0;
   try {
-    code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
+    code = Vorn::Error::firewall(kDplaneSource, __LINE__, [&]() -> int {
       made = b->get_feature();
       if (made == NULL_TAG) return 0;
       UPDATE_log_entity_to_update(made);

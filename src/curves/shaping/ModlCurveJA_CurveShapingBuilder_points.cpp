@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "curves/shaping/curve_shaping_builder_internal.h"
+#include "numerics/scale.h"
 
 namespace Vorn::ModlCurveJA {
 

@@ -31,6 +31,7 @@
 using Vorn::FEATURE_RECORD;
 using Vorn::MASS_PROPERTY_FEATURE_PARMS;
 
+namespace measure_body {
 namespace {
 
 constexpr const char* kSource = "measure_body";
@@ -171,6 +172,7 @@ int AskName(FEATURE_RECORD*, char** name) {
 }
 
 }  // namespace
+}  // namespace measure_body
 
 extern "C" {
 
@@ -178,11 +180,11 @@ int MEASURE_create_mass_property_frec(int n, const tag_t* bodies, const tag_t* t
                                       int accuracy_type, const double* accuracy_values, const tag_t units[5],
                                       tag_t* eid) {
   *eid = 0;
-  if (AnyOccurrence(n, bodies)) return MEASURE_ERR_occurrence;
-  return Vorn::Error::firewall(kSource, __LINE__, [&] {
+  if (measure_body::AnyOccurrence(n, bodies)) return MEASURE_ERR_occurrence;
+  return Vorn::Error::firewall(measure_body::kSource, __LINE__, [&] {
     tag_t sos[5] = {0, 0, 0, 0, 0};
     for (int slot = 0; slot < 5; ++slot)
-      if (int code = MEASURE_create_mass_property_so(CONTEXT_ask_work_part(), n, bodies, transforms, kSlotTypes[slot],
+      if (int code = MEASURE_create_mass_property_so(CONTEXT_ask_work_part(), n, bodies, transforms, measure_body::kSlotTypes[slot],
                                                      units_code, accuracy_type, accuracy_values, slot > 0, nullptr,
                                                      &sos[slot]))
         return code;
@@ -190,7 +192,7 @@ int MEASURE_create_mass_property_frec(int n, const tag_t* bodies, const tag_t* t
     if (int code = CM_create_frec(Vorn::MASS_PROPERTY_FEATURE_PARMSClassId, &record)) return code;
     Vorn::EXP_expression* exps[5] = {};
     for (int i = 0; i < 5; ++i) {
-      const int slot = kExpressionSlots[i];
+      const int slot = measure_body::kExpressionSlots[i];
       auto* unit = units ? Vorn::OM::TagAs<Vorn::UNIT_type>(units[slot]) : nullptr;
       if (int code = MEASURE_create_measure_exp(sos[slot], unit, &exps[i])) return code;
     }
@@ -204,9 +206,9 @@ int MEASURE_create_mass_property_frec(int n, const tag_t* bodies, const tag_t* t
 
 int MEASURE_edit_mass_property_frec(FEATURE_RECORD* frec, int n, const tag_t* bodies, const tag_t* transforms,
                                     int units_code, int accuracy_type, const double* accuracy_values) {
-  if (AnyOccurrence(n, bodies)) return MEASURE_ERR_occurrence;
-  return Vorn::Error::firewall(kSource, __LINE__, [&] {
-    for (tag_t so : Sos(frec)) {
+  if (measure_body::AnyOccurrence(n, bodies)) return MEASURE_ERR_occurrence;
+  return Vorn::Error::firewall(measure_body::kSource, __LINE__, [&] {
+    for (tag_t so : measure_body::Sos(frec)) {
       auto* p = Vorn::OM::ObjectAs<Vorn::MEASURE_obj_parms>(SO_ask_parms(so));
       if (int code = MEASURE_edit_mass_property_so_parms(so, n, bodies, transforms, p ? p->m_valueType : 0, units_code,
                                                          accuracy_type, accuracy_values))
@@ -222,7 +224,7 @@ int MEASURE_ask_mass_property_frec_objects(FEATURE_RECORD* frec, int* n, tag_t**
   *n = 0;
   *bodies = *transforms = *units = nullptr;
   if (!MEASURE_is_mass_property_frec(frec)) return 0;
-  const std::vector<tag_t> sos = Sos(frec);
+  const std::vector<tag_t> sos = measure_body::Sos(frec);
   if (sos.empty()) return 0;
   int kind = 0, code = 0, type = 0;
   double* accuracy = nullptr;
@@ -257,13 +259,13 @@ FEATURE_RECORD* MASS_property_ask_frec_of_eid(tag_t eid) {
 
 void MEASURE__register_body_measurement_methods(void) {
   const int c = Vorn::MASS_PROPERTY_FEATURE_PARMSClassId;
-  FMI_set_ask_name(c, AskName);
-  FMI_set_apply_feature(c, Apply);
-  FMI_set_delete(c, Delete);
-  FMI_set_ask_rm_children(c, Children);
-  FMI_set_check(c, Check);
-  FMI_set_highlight(c, Highlight);
-  FMI_set_copy(c, Copy);
+  FMI_set_ask_name(c, measure_body::AskName);
+  FMI_set_apply_feature(c, measure_body::Apply);
+  FMI_set_delete(c, measure_body::Delete);
+  FMI_set_ask_rm_children(c, measure_body::Children);
+  FMI_set_check(c, measure_body::Check);
+  FMI_set_highlight(c, measure_body::Highlight);
+  FMI_set_copy(c, measure_body::Copy);
 }
 
 }  // extern "C"

@@ -44,7 +44,7 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-constexpr const char* kSource = "measure_classes";
+constexpr const char* kClassesSource = "measure_classes";
 
 // The feature's smart objects that are smart objects.
 std::vector<tag_t> SmartSos(Vorn::FEATURE_PARMS* p) {
@@ -109,11 +109,11 @@ void DumbDistance(Vorn::FEATURE_PARMS* p) {
 tag_t CreateRecord(int classId, const char* type, tag_t so, Vorn::UNIT_type* unit) {
   FEATURE_RECORD* record = nullptr;
   if (const int code = CM_create_frec(classId, &record))
-    ERROR_raise(kSource, __LINE__, code, "Error code %d from CM_create_frec", code);
+    ERROR_raise(kClassesSource, __LINE__, code, "Error code %d from CM_create_frec", code);
   const tag_t eid = CM_ask_eid_of_object(record);
   Vorn::EXP_expression* exp = nullptr;
   if (const int code = MEASURE_create_measure_exp(so, unit, &exp))
-    ERROR_raise(kSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
+    ERROR_raise(kClassesSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
   Vorn::Measure::ParmsOf(record)->set_exps(1, &exp);
   FREC_set_type(record, type);
   Vorn::Measure::IncludeApplyAndUpdate(record);
@@ -127,9 +127,9 @@ namespace Measure {
 
 void IncludeApplyAndUpdate(FEATURE_RECORD* record) {
   if (const int code = CM_include_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
+    ERROR_raise(kClassesSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
   if (const int code = CM_apply_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
+    ERROR_raise(kClassesSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
   UPDATE_do_update();
 }
 
@@ -250,12 +250,12 @@ void ARC_RADIUS_PARMS::implement_get_navigator_substructure(OM::Object* node) {
 
 void AREA_PROPERTY_FEATURE_PARMS::ask_exp_name(int index, char** name) {
   if (MACH__checking_level > 0 && !(index >= 0 && index < 2))
-    ERROR_internal(kSource, __LINE__, "index >= 0 && index < N_ELEMENTS (area_parms)");
+    ERROR_internal(kClassesSource, __LINE__, "index >= 0 && index < N_ELEMENTS (area_parms)");
   *name = index >= 0 && index < 2 ? SM_string_copy(kAreaNames[index]) : nullptr;
 }
 void MASS_PROPERTY_FEATURE_PARMS::ask_exp_name(int index, char** name) {
   if (MACH__checking_level > 0 && !(index >= 0 && index < 5))
-    ERROR_internal(kSource, __LINE__, "index >= 0 && index < N_ELEMENTS (mass_parms)");
+    ERROR_internal(kClassesSource, __LINE__, "index >= 0 && index < N_ELEMENTS (mass_parms)");
   *name = index >= 0 && index < 5 ? SM_string_copy(kMassNames[index]) : nullptr;
 }
 
@@ -358,18 +358,18 @@ void MEASURE_create_projected_distance_frec(tag_t so, Vorn::UNIT_type* unit, tag
 void MEASURE_create_angle_3_points_frec(tag_t so, Vorn::UNIT_type* unit, tag_t* eid) {
   int error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, nullptr, &error);
-  if (!mark && error) ERROR_raise(kSource, __LINE__, error, "UNDO_WB_set_mark failed code %d", error);
-  if (!mark) ERROR_internal(kSource, __LINE__, "UNDO_WB_set_mark failed code %d", error);
+  if (!mark && error) ERROR_raise(kClassesSource, __LINE__, error, "UNDO_WB_set_mark failed code %d", error);
+  if (!mark) ERROR_internal(kClassesSource, __LINE__, "UNDO_WB_set_mark failed code %d", error);
   try {
     *eid = CreateRecord(Vorn::ANGLE_3_POINTS_PARMSClassId, "3_POINT_ANGLE MEASUREMENT", so, unit);
   } catch (Vorn::Error::Exception& e) {  // the part goes back to the mark; the error goes on
-    e.addSite(kSource, __LINE__, 0);
+    e.addSite(kClassesSource, __LINE__, 0);
     UNDO_WB_undo_to_mark(mark, nullptr);
     UNDO_WB_delete_mark(mark, nullptr);
     throw;
   }
   if (const int code = UNDO_WB_delete_mark(mark, nullptr))
-    ERROR_internal(kSource, __LINE__, "UNDO_WB_delete_mark failed code %d\n", code);
+    ERROR_internal(kClassesSource, __LINE__, "UNDO_WB_delete_mark failed code %d\n", code);
 }
 void MEASURE_create_local_distance_frec(tag_t so, Vorn::UNIT_type* unit, tag_t* eid) {
   UPDATE_check_empty_list();
@@ -392,13 +392,13 @@ extern "C" {
 int MEASURE_create_area_frec(const tag_t sos[2], const tag_t units[2], tag_t* eid) {
   FEATURE_RECORD* record = nullptr;
   if (const int code = CM_create_frec(Vorn::AREA_PROPERTY_FEATURE_PARMSClassId, &record))
-    ERROR_raise(kSource, __LINE__, code, "Error code %d from CM_create_frec", code);
+    ERROR_raise(kClassesSource, __LINE__, code, "Error code %d from CM_create_frec", code);
   *eid = CM_ask_eid_of_object(record);
   Vorn::EXP_expression* exps[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
     auto* unit = units ? Vorn::OM::TagAs<Vorn::UNIT_type>(units[i]) : nullptr;
     if (const int code = MEASURE_create_measure_exp(sos[i], unit, &exps[i]))
-      ERROR_raise(kSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
+      ERROR_raise(kClassesSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
   }
   Vorn::Measure::ParmsOf(record)->set_exps(2, exps);
   FREC_set_type(record, "FACE_MEASUREMENT");
@@ -411,7 +411,7 @@ int MEASURE_create_area_property_frec(int n, const tag_t* faces, const tag_t* tr
   *eid = 0;
   for (int i = 0; faces && i < n; ++i)
     if (OCC_is_occurrence(faces[i])) return MEASURE_ERR_occurrence;
-  return Vorn::Error::firewall(kSource, __LINE__, [&] {
+  return Vorn::Error::firewall(kClassesSource, __LINE__, [&] {
     tag_t sos[2] = {0, 0};
     for (int kind = 0; kind < 2; ++kind) {
       if (const int code = MEASURE_create_area_property_so(CONTEXT_ask_work_part(), n, faces, transforms, kind,
@@ -427,7 +427,7 @@ int MEASURE_edit_area_property_frec(FEATURE_RECORD* frec, int n, const tag_t* fa
                                     double accuracy) {
   for (int i = 0; faces && i < n; ++i)
     if (OCC_is_occurrence(faces[i])) return MEASURE_ERR_occurrence;
-  return Vorn::Error::firewall(kSource, __LINE__, [&] {
+  return Vorn::Error::firewall(kClassesSource, __LINE__, [&] {
     int count = 0;
     Vorn::PoolArray<unsigned> sos;
     MEASURE__ask_so_of_frec(frec, &count, sos.out());

@@ -24,7 +24,7 @@ using Vorn::UNIT_type;
 
 namespace {
 
-constexpr const char* kSource = "measure_interface_features";
+constexpr const char* kInterfaceFeaturesSource = "measure_interface_features";
 
 using Vorn::Measure::AnyOccurrence;
 using Vorn::Measure::AnyZero;
@@ -35,7 +35,7 @@ template <class Make, class Record>
 int CreateFeature(const char* text, tag_t* feature, Make&& make, Record&& record) {
   *feature = 0;
   tag_t eid = 0;
-  const int code = Vorn::Measure::UnderMark(kSource, __LINE__, text, [&] {
+  const int code = Vorn::Measure::UnderMark(kInterfaceFeaturesSource, __LINE__, text, [&] {
     tag_t so = 0;
     if (const int c = make(&so)) return c;
     UPDATE_do_update();
@@ -64,7 +64,7 @@ UNIT_type* FirstUnit(FEATURE_RECORD* frec) {
 // objects exempt), then edits the first smart object and logs the feature.
 template <class Edit>
 int EditFeature(FEATURE_RECORD* frec, const std::vector<tag_t>& checked, Edit&& edit) {
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceFeaturesSource, __LINE__, [&] {
     for (tag_t object : checked)
       if (!Vorn::Measure::FeatureTimestampCheck(frec, object)) return static_cast<int>(MEASURE_ERR_time_stamp);
     if (const tag_t so = FirstSo(frec)) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kSource = "measure_interface_so";
+constexpr const char* kInterfaceSoSource = "measure_interface_so";
 
 using Vorn::Measure::AnyNonZero;
 using Vorn::Measure::AnyOccurrence;
@@ -52,13 +52,13 @@ namespace Measure {
 UNDO_WB_mark_t SetMark(const char* text, int* error) {
   *error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, text, error);
-  if (!mark && *error == 0) ERROR_internal(kSource, __LINE__, "UNDO_WB_set_mark failed code %d", *error);
+  if (!mark && *error == 0) ERROR_internal(kInterfaceSoSource, __LINE__, "UNDO_WB_set_mark failed code %d", *error);
   return mark;
 }
 
 void DeleteMark(UNDO_WB_mark_t mark, const char* text) {
   if (const int code = UNDO_WB_delete_mark(mark, text))
-    ERROR_internal(kSource, __LINE__, "UNDO_WB_delete_mark failed code %d\n", code);
+    ERROR_internal(kInterfaceSoSource, __LINE__, "UNDO_WB_delete_mark failed code %d\n", code);
 }
 
 int UpdateOption(int own, bool always) {
@@ -108,7 +108,7 @@ int MEASURE_create_length_so(tag_t part, int count, const tag_t* curves, const t
   if (!MEASURE_validate_length_curves(count, curves)) return MEASURE_ERR_length_curves;
   if (AnyOccurrence(count, curves)) return MEASURE_ERR_occurrence;
   const int option = ListOption(count, transforms);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     return Named(SCALAR_create_length(part, option, count, curves, transforms), so);
   });
 }
@@ -143,7 +143,7 @@ int MEASURE_create_angle_so(tag_t part, const tag_t objects[2], const int qualif
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_angle_object;
   if (AnyOccurrence(2, objects)) return MEASURE_ERR_occurrence;
   const int option = UpdateOption(1);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     if (option == 1)
       for (int i = 0; i < 2; ++i)
         if (LINE_is_axis_line(objects[i]) && SO_is_so(objects[i])) SO_set_update_option(objects[i], 1);
@@ -154,7 +154,7 @@ int MEASURE_create_angle_so(tag_t part, const tag_t objects[2], const int qualif
 int MEASURE_create_angle_3_points_so(tag_t part, const tag_t points[3], int angle_option, tag_t* so) {
   if (!points || AnyZero(3, points)) return MEASURE_ERR_angle_object;
   const int option = UpdateOption(1);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     return Named(SCALAR_create_angle_3_pts(part, option, points, angle_option), so);
   });
 }
@@ -165,7 +165,7 @@ int MEASURE_create_mass_property_so(tag_t part, int count, const tag_t* bodies, 
   if (count < 0 || AnyZero(count, bodies)) return MEASURE_ERR_list_object;
   if (AnyOccurrence(count, bodies)) return MEASURE_ERR_occurrence;
   const int option = ListOption(count, transforms);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     const int code = Named(SCALAR_create_mass_property(part, option, count, bodies, transforms, result_kind,
                                                        units_code, accuracy_type, accuracy_values),
                            so);
@@ -179,7 +179,7 @@ int MEASURE_create_area_property_so(tag_t part, int count, const tag_t* faces, c
   if (count < 0 || AnyZero(count, faces)) return MEASURE_ERR_list_object;
   if (AnyOccurrence(count, faces)) return MEASURE_ERR_occurrence;
   const int option = ListOption(count, transforms);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     const int code =
         Named(SCALAR_create_area_property(part, option, count, faces, transforms, result_kind, accuracy), so);
     if (code == 0) UPDATE_do_update();
@@ -191,7 +191,7 @@ int MEASURE_create_arc_radius_so(tag_t part, tag_t arc, tag_t transform, bool ar
   if (!arc) return MEASURE_ERR_distance_object;
   if (OCC_is_occurrence(arc)) return MEASURE_ERR_occurrence;
   const int option = UpdateOption(transform ? 3 : 1);
-  return Vorn::Measure::UnderMark(kSource, __LINE__, nullptr, [&] {
+  return Vorn::Measure::UnderMark(kInterfaceSoSource, __LINE__, nullptr, [&] {
     return Named(SCALAR_create_arc_radius(part, option, arc, transform, arc_flag), so);
   });
 }
@@ -212,7 +212,7 @@ int MEASURE_edit_length_so_parms(tag_t so, int count, const tag_t* curves, const
   if (count < 0 || AnyZero(count, curves)) return MEASURE_ERR_list_object;
   if (!MEASURE_validate_length_curves(count, curves)) return MEASURE_ERR_length_curves;
   if (AnyOccurrence(count, curves)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     return SCALAR_length_set_definitions(so, UpdateOption(1), count, curves, transforms);
   });
 }
@@ -220,7 +220,7 @@ int MEASURE_edit_length_so_parms(tag_t so, int count, const tag_t* curves, const
 int MEASURE_edit_distance_so_parms(tag_t so, const tag_t objects[2], const tag_t transforms[2]) {
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_distance_object;
   if (OCC_is_entity_occurrence(objects[0]) || OCC_is_entity_occurrence(objects[1])) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__,
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__,
                                 [&] { return SCALAR_distance_set_definition(so, PairOption(transforms), objects, transforms); });
 }
 
@@ -228,7 +228,7 @@ int MEASURE_edit_projected_dist_so_parms(tag_t so, const tag_t objects[2], const
                                          int projection_type) {
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_distance_object;
   if (AnyOccurrence(2, objects)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     return SCALAR_projected_dist_set_definition(so, PairOption(transforms), objects, transforms, vector,
                                                 projection_type);
   });
@@ -238,7 +238,7 @@ int MEASURE_edit_local_dist_so_parms(tag_t so, const tag_t objects[2], const tag
                                      const tag_t help_points[2]) {
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_distance_object;
   if (AnyOccurrence(2, objects)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     return SCALAR_local_dist_set_definition(so, PairOption(transforms), objects, transforms, help_points);
   });
 }
@@ -247,7 +247,7 @@ int MEASURE_edit_angle_so_parms(tag_t so, const tag_t objects[2], const int qual
                                 int angle_option) {
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_angle_object;
   if (AnyOccurrence(2, objects)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     if (const int code = SCALAR_angle_set_definition(so, UpdateOption(1), objects, qualifiers, transforms)) return code;
     auto* p = Vorn::OM::ObjectAs<Vorn::SCALAR_angle_parms>(SO_ask_parms(so));
     if (p) OM_set_int(p, Vorn::SCALAR_angle_parms::angle_optionAttId, angle_option);
@@ -258,7 +258,7 @@ int MEASURE_edit_angle_so_parms(tag_t so, const tag_t objects[2], const int qual
 int MEASURE_edit_angle_3_points_so_parms(tag_t so, const tag_t points[3], int angle_option) {
   if (!points || AnyZero(3, points)) return MEASURE_ERR_angle_object;
   return Vorn::Measure::Guarded(
-      kSource, __LINE__, [&] { return SCALAR_angle_3_pts_set_definition(so, UpdateOption(1), points, angle_option); });
+      kInterfaceSoSource, __LINE__, [&] { return SCALAR_angle_3_pts_set_definition(so, UpdateOption(1), points, angle_option); });
 }
 
 int MEASURE_edit_mass_property_so_parms(tag_t so, int count, const tag_t* bodies, const tag_t* transforms,
@@ -266,7 +266,7 @@ int MEASURE_edit_mass_property_so_parms(tag_t so, int count, const tag_t* bodies
                                         const double* accuracy_values) {
   if (count < 0 || AnyZero(count, bodies)) return MEASURE_ERR_list_object;
   if (AnyOccurrence(count, bodies)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     return SCALAR_mass_property_set_definitions(so, ListOption(count, transforms), count, bodies, transforms,
                                                 result_kind, units_code, accuracy_type, accuracy_values);
   });
@@ -276,7 +276,7 @@ int MEASURE_edit_area_property_so_parms(tag_t so, int count, const tag_t* faces,
                                         int result_kind, double accuracy) {
   if (count < 0 || AnyZero(count, faces)) return MEASURE_ERR_list_object;
   if (AnyOccurrence(count, faces)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] {
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] {
     return SCALAR_area_property_set_definitions(so, ListOption(count, transforms), count, faces, transforms,
                                                 result_kind, accuracy);
   });
@@ -285,20 +285,20 @@ int MEASURE_edit_area_property_so_parms(tag_t so, int count, const tag_t* faces,
 int MEASURE_edit_arc_radius_so_parms(tag_t so, tag_t arc, tag_t transform) {
   if (!arc) return MEASURE_ERR_distance_object;
   if (OCC_is_occurrence(arc)) return MEASURE_ERR_occurrence;
-  return Vorn::Measure::Guarded(kSource, __LINE__, [&] { return SCALAR_arc_radius_set_definition(so, 1, arc, transform); });
+  return Vorn::Measure::Guarded(kInterfaceSoSource, __LINE__, [&] { return SCALAR_arc_radius_set_definition(so, 1, arc, transform); });
 }
 
 int MEASURE_edit_max_dist_so_parms(tag_t so, const tag_t objects[2], const tag_t transforms[2]) {
   if (!objects || AnyZero(2, objects)) return MEASURE_ERR_distance_object;
   if (AnyOccurrence(2, objects)) return MEASURE_ERR_occurrence;
   return Vorn::Measure::Guarded(
-      kSource, __LINE__, [&] { return SCALAR_max_dist_set_definition(so, PairOption(transforms), objects, transforms); });
+      kInterfaceSoSource, __LINE__, [&] { return SCALAR_max_dist_set_definition(so, PairOption(transforms), objects, transforms); });
 }
 
 int MEASURE_edit_dist_comp_sets_so_parms(tag_t so, const tag_t sets[2]) {
   if (!sets || AnyZero(2, sets)) return MEASURE_ERR_distance_object;
   return Vorn::Measure::Guarded(
-      kSource, __LINE__, [&] { return SCALAR_dist_component_sets_set_definition(so, UpdateOption(1), sets); });
+      kInterfaceSoSource, __LINE__, [&] { return SCALAR_dist_component_sets_set_definition(so, UpdateOption(1), sets); });
 }
 
 // Asks.

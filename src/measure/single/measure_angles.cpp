@@ -27,14 +27,14 @@ namespace M = Vorn::Math;
 
 namespace {
 
-constexpr int kLine = 3, kPolygon = 31, kSolid = 70, kFacet = 139, kDatumAxis = 196, kDatumPlane = 197,
-              kFeature = 205, kDirection = 217;
+constexpr int kAngleLine = 3, kAnglePolygon = 31, kAngleSolid = 70, kAngleFacet = 139, kAngleDatumAxis = 196, kAngleDatumPlane = 197,
+              kFeature = 205, kAngleDirection = 217;
 constexpr double kDegrees = 57.29577951308232;
 
 bool g_projected = false;
 double g_projected_angles[3] = {0, 0, 0};
 
-int TypeOf(tag_t t, int* subtype = nullptr) {
+int AngleTypeOf(tag_t t, int* subtype = nullptr) {
   int type = -1, sub = -1;
   if (!t || RM_ask_entity_type_and_subtype(t, &type, &sub) != 0) return -1;
   if (subtype) *subtype = sub;
@@ -136,17 +136,17 @@ bool JAUTL_SINGLE_MEASURE_calculate_point_and_vector(tag_t object, const double 
                                                      tag_t other) {
   *kind = 2;
   int sub = 0;
-  const int type = TypeOf(object, &sub);
+  const int type = AngleTypeOf(object, &sub);
   double copy[3];
-  if (type == kLine || (type == kSolid && sub == RM_solid_edge)) {
-    const bool straight = type == kLine || MEASURE_UTILS_is_linear(object, exact);
+  if (type == kAngleLine || (type == kAngleSolid && sub == RM_solid_edge)) {
+    const bool straight = type == kAngleLine || MEASURE_UTILS_is_linear(object, exact);
     JAUTL_MEASURE_MANAGER_get_seed_point(nullptr, object, endpoint, !straight, exact, point, copy, vector);
     return true;
   }
-  if (type == kPolygon || type == kFacet || type == kFeature) return false;  // none in this library
-  if (type == kDatumAxis || type == kDatumPlane || type == kSolid)
+  if (type == kAnglePolygon || type == kAngleFacet || type == kFeature) return false;  // none in this library
+  if (type == kAngleDatumAxis || type == kAngleDatumPlane || type == kAngleSolid)
     return DFO_util_ask_point_and_normal(object, point, vector) == 0 && M::unit(vector, 1e-10, vector);
-  if (type == kDirection) {
+  if (type == kAngleDirection) {
     *kind = 4;
     return DIRR_ask_point(object, point) == 0 && DIRR_ask_direction(object, vector) == 0;
   }
@@ -162,8 +162,8 @@ bool JAUTL_SINGLE_MEASURE_calculate_angle_of_objects(tag_t object1, double* firs
                                                      bool exact, double* angle) {
   *angle = 0.0;
   const bool planar1 = MEASURE_UTILS_is_planar(object1, exact), planar2 = MEASURE_UTILS_is_planar(object2, exact);
-  if ((!planar1 && TypeOf(object1) != kLine && !MEASURE_UTILS_is_linear(object1, exact)) ||
-      (!planar2 && TypeOf(object2) != kLine && !MEASURE_UTILS_is_linear(object2, exact)))
+  if ((!planar1 && AngleTypeOf(object1) != kAngleLine && !MEASURE_UTILS_is_linear(object1, exact)) ||
+      (!planar2 && AngleTypeOf(object2) != kAngleLine && !MEASURE_UTILS_is_linear(object2, exact)))
     return false;
   if (!planar1 && !planar2) return false;  // two lines
   double* p1 = first;
@@ -221,7 +221,7 @@ bool JAUTL_SINGLE_MEASURE_calculate_true_angle(DLOG__ja_data_t* data, double r0[
   const tag_t a = data->object[0], b = data->object[1];
   if (!a || !b) return false;
   for (tag_t t : {a, b})
-    if (TypeOf(t) == kPolygon || TypeOf(t) == kFeature || TypeOf(t) == kFacet) return false;
+    if (AngleTypeOf(t) == kAnglePolygon || AngleTypeOf(t) == kFeature || AngleTypeOf(t) == kAngleFacet) return false;
   const bool pa = MEASURE_UTILS_is_planar(a, data->exact), pb = MEASURE_UTILS_is_planar(b, data->exact);
   if (pa != pb && !(pa ? MEASURE_UTILS_is_linear(b, data->exact) : MEASURE_UTILS_is_linear(a, data->exact)))
     return false;

@@ -35,8 +35,8 @@ namespace M = Vorn::Math;
 
 namespace {
 
-constexpr int kPoint = 2, kLine = 3, kPlane = 46, kComponent = 63, kSolid = 70, kFacet = 139, kPolygon = 31,
-              kDatumAxis = 196, kDatumPlane = 197, kComponentSet = 204;
+constexpr int kDistPoint = 2, kDistLine = 3, kDistPlane = 46, kComponent = 63, kDistSolid = 70, kDistFacet = 139, kDistPolygon = 31,
+              kDistDatumAxis = 196, kDistDatumPlane = 197, kDistComponentSet = 204;
 
 int TypeOf(tag_t t, int* subtype = nullptr) {
   int type = -1, sub = -1;
@@ -45,11 +45,11 @@ int TypeOf(tag_t t, int* subtype = nullptr) {
   return type;
 }
 
-bool IsPlane(tag_t t) { return TypeOf(t) == kPlane || TypeOf(t) == kDatumPlane; }
+bool IsPlane(tag_t t) { return TypeOf(t) == kDistPlane || TypeOf(t) == kDistDatumPlane; }
 bool IsAxis(tag_t t) {
   int sub = 0;
   const int type = TypeOf(t, &sub);
-  return type == kDatumAxis || (type == kLine && sub == 2);
+  return type == kDistDatumAxis || (type == kDistLine && sub == 2);
 }
 
 constexpr double kPlaneReach = 1.0e4;  // part units
@@ -151,7 +151,7 @@ bool JAUTL_SINGLE_MEASURE_check_geom(tag_t, MTX4_s* matrix) {
 
 int JAUTL_SINGLE_MEASURE_find_bounding_box(tag_t object, const double* point, bool, double box[6]) {
   double xyz[3];
-  if (!object || TypeOf(object) == kPoint) {
+  if (!object || TypeOf(object) == kDistPoint) {
     const double* p = object ? (ES_ask_coordinates_of_point(object, xyz) == 0 ? xyz : nullptr) : point;
     if (p)
       for (int i = 0; i < 3; ++i) box[i] = box[3 + i] = p[i];
@@ -172,7 +172,7 @@ int JAUTL_SINGLE_MEASURE_find_bounding_box(tag_t object, const double* point, bo
       }
     return 0;
   }
-  if (type == kSolid) {
+  if (type == kDistSolid) {
     const int k = static_cast<int>(ES_solid_ask_kernvex_tag(object));
     VX_BOX_s kb{};
     if (!k) return 1;
@@ -181,32 +181,32 @@ int JAUTL_SINGLE_MEASURE_find_bounding_box(tag_t object, const double* point, bo
     for (int i = 0; i < 6; ++i) box[i] = kb.coord[i] / s;
     return 0;
   }
-  return type == kFacet ? 1 : 0;
+  return type == kDistFacet ? 1 : 0;
 }
 
 int JAUTL_SINGLE_MEASURE_ask_minimum_dist(tag_t object1, const double* point1, tag_t object2, const double* point2,
                                           bool exact, double out1[3], double out2[3]) {
   g_approximate = false;
   const int t1 = TypeOf(object1), t2 = TypeOf(object2);
-  if (t1 == kComponentSet || t2 == kComponentSet || t1 == kComponent || t2 == kComponent) {
+  if (t1 == kDistComponentSet || t2 == kDistComponentSet || t1 == kComponent || t2 == kComponent) {
     const tag_t pair[2] = {object1, object2};
     double d = 0;
     tag_t closest[2];
-    const int code = t1 == kComponentSet || t2 == kComponentSet
+    const int code = t1 == kDistComponentSet || t2 == kDistComponentSet
                          ? MEASURE_distance_between_component_sets(pair, true, exact, &d, closest, out1, out2)
                          : MEASURE_distance_between_components(pair, true, exact, &d, closest, out1, out2);
-    g_approximate = !exact || TypeOf(closest[0]) == kFacet || TypeOf(closest[1]) == kFacet;
+    g_approximate = !exact || TypeOf(closest[0]) == kDistFacet || TypeOf(closest[1]) == kDistFacet;
     return code;
   }
-  if (t1 == kFacet || t2 == kFacet) {
+  if (t1 == kDistFacet || t2 == kDistFacet) {
     // Facet bodies, or a facet body and a point: the facet distance.
     double r[7] = {0, 0, 0, 0, 0, 0, 0};
     if (!object1 && point1) M::copy(point1, r + 1);
     if (!object2 && point2) M::copy(point2, r + 4);
-    const bool sides = (t1 == kFacet || !object1) && (t2 == kFacet || !object2);
-    const bool ok = sides && (t1 != kFacet || FACET_ensure_body_up_to_date_no_update(object1) == 0) &&
-                    (t2 != kFacet || FACET_ensure_body_up_to_date_no_update(object2) == 0) &&
-                    (t1 == kFacet && t2 == kFacet ? FACET_measure_distance(object1, object2, r, &g_accuracy) == 0
+    const bool sides = (t1 == kDistFacet || !object1) && (t2 == kDistFacet || !object2);
+    const bool ok = sides && (t1 != kDistFacet || FACET_ensure_body_up_to_date_no_update(object1) == 0) &&
+                    (t2 != kDistFacet || FACET_ensure_body_up_to_date_no_update(object2) == 0) &&
+                    (t1 == kDistFacet && t2 == kDistFacet ? FACET_measure_distance(object1, object2, r, &g_accuracy) == 0
                                                   : FACET_measure_distance_with_transform(object1, object2, r, nullptr,
                                                                                           nullptr));
     if (!ok) return MEASURE_ERR_facet;
@@ -215,7 +215,7 @@ int JAUTL_SINGLE_MEASURE_ask_minimum_dist(tag_t object1, const double* point1, t
     return 0;
   }
   // No polygon bodies in this library: they are not measured.
-  if (t1 == kPolygon || t2 == kPolygon) return MEASURE_ERR_facet;
+  if (t1 == kDistPolygon || t2 == kDistPolygon) return MEASURE_ERR_facet;
   double result[7];
   double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
   if (point1) M::copy(point1, g1);
@@ -242,7 +242,7 @@ int JAUTL_SINGLE_MEASURE_ask_maximum_dist(tag_t object1, const double* point1, c
                                           const double* point2, const MTX4_s*, bool exact, double out1[3],
                                           double out2[3]) {
   for (int i = 0; i < 3; ++i) out1[i] = out2[i] = 0.0;
-  const bool p1 = TypeOf(object1) == kPoint || (!object1 && point1), p2 = TypeOf(object2) == kPoint || (!object2 && point2);
+  const bool p1 = TypeOf(object1) == kDistPoint || (!object1 && point1), p2 = TypeOf(object2) == kDistPoint || (!object2 && point2);
   if ((IsPlane(object1) && p2) || (IsPlane(object2) && p1) || (p1 && p2))
     return JAUTL_SINGLE_MEASURE_ask_minimum_dist(object1, point1, object2, point2, true, out1, out2);
   const double s = PartToKernel();

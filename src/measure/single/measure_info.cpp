@@ -24,7 +24,7 @@ namespace M = Vorn::Math;
 namespace {
 
 constexpr int kLabel = 20;
-constexpr int kLine = 133;
+constexpr int kInfoLine = 133;
 
 const char* const kKeys[] = {
     "##181Point", "Curve", "##08Surface", "Plane", "Solid Body", "##05Solid Edge", "Object", "Minimum",
@@ -41,7 +41,7 @@ const char* L(int index) { return NLM_translate_string(kKeys[index]); }
 
 void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Line(const char* format, ...) {
-  char buffer[kLine];
+  char buffer[kInfoLine];
   va_list args;
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);

@@ -29,13 +29,13 @@ double g_results[47], g_errors[13], g_scale[3] = {1, 1, 1};
 int g_failed = 0;
 
 const char* T(const char* key) { return NLM_translate_string(key); }
-const char* UnitName(tag_t unit) {
+const char* PropertyUnitName(tag_t unit) {
   const char* n = UNIT_ask_unit_type_db_name(unit);
   return n ? n : "";
 }
 
-void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Line(const char* format, ...) {
+void PropertyLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PropertyLine(const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);
@@ -111,16 +111,16 @@ void JAUTL_MEASURE_FACES_output_face_prop_info(DLOG__ja_data_t* d) {
   if (code != 0) {
     // Values only when the area was computed: no area of 0 is shown.
     base_ListWin_OutputLine("Unable to calculate face properties");
-    Line("Error %d", code);
+    PropertyLine("Error %d", code);
     BASE_LISTWIN_close_device();
     return;
   }
-  Line("%-*s  = %*.*lf %s", 20, T("##18Area"), w, p, area, UnitName(d->units[0]));
-  Line("%-*s  = %*.*lf %s", 20, T("Perimeter"), w, p, perimeter, UnitName(d->units[1]));
+  PropertyLine("%-*s  = %*.*lf %s", 20, T("##18Area"), w, p, area, PropertyUnitName(d->units[0]));
+  PropertyLine("%-*s  = %*.*lf %s", 20, T("Perimeter"), w, p, perimeter, PropertyUnitName(d->units[1]));
   base_ListWin_OutputLine("");
   base_ListWin_OutputLine("Error Estimates");
   base_ListWin_OutputLine("");
-  Line("%-*s  = %*.*lf %s", 20, T("##18Area"), w, p, error, UnitName(d->units[0]));
+  PropertyLine("%-*s  = %*.*lf %s", 20, T("##18Area"), w, p, error, PropertyUnitName(d->units[0]));
   BASE_LISTWIN_close_device();
 }
 
@@ -180,20 +180,20 @@ void JAUTL_MEASURE_BODIES_output_mass_prop_info(DLOG__ja_data_t* d) {
     return;
   }
   base_ListWin_OutputLine("Displayed Mass Property Values");
-  Line("%-*s  = %*.*lf %s", 30, T("Volume"), w, p, v[0], UnitName(d->units[1]));
-  Line("%-*s  = %*.*lf %s", 30, T("##17Area"), w, p, v[1], UnitName(d->units[0]));
+  PropertyLine("%-*s  = %*.*lf %s", 30, T("Volume"), w, p, v[0], PropertyUnitName(d->units[1]));
+  PropertyLine("%-*s  = %*.*lf %s", 30, T("##17Area"), w, p, v[1], PropertyUnitName(d->units[0]));
   if (v[2] > 1e-10) {
-    Line("%-*s  = %*.*lf %s", 30, T("Mass"), w, p, v[2], UnitName(d->units[2]));
-    Line("%-*s  = %*.*lf %s", 30, T("##20Weight"), w, p, v[4], UnitName(d->units[4]));
+    PropertyLine("%-*s  = %*.*lf %s", 30, T("Mass"), w, p, v[2], PropertyUnitName(d->units[2]));
+    PropertyLine("%-*s  = %*.*lf %s", 30, T("##20Weight"), w, p, v[4], PropertyUnitName(d->units[4]));
   }
-  Line("%-*s  = %*.*lf %s", 30, T("Radius of Gyration"), w, p, v[3], UnitName(d->units[3]));
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf %s", 30, T("Centroid"), w, p, c[0], w, p, c[1], w, p, c[2],
-       UnitName(d->units[3]));
+  PropertyLine("%-*s  = %*.*lf %s", 30, T("Radius of Gyration"), w, p, v[3], PropertyUnitName(d->units[3]));
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf %s", 30, T("Centroid"), w, p, c[0], w, p, c[1], w, p, c[2],
+       PropertyUnitName(d->units[3]));
   base_ListWin_OutputLine("");
   base_ListWin_OutputLine(std::string(60, '=').c_str());
   base_ListWin_OutputLine("Detailed Mass Properties");
   if (d->accuracy_mode == 1)
-    Line("%s %*.*lf", T("Analysis calculated using accuracy of"), w, p, d->mass_accuracy);
+    PropertyLine("%s %*.*lf", T("Analysis calculated using accuracy of"), w, p, d->mass_accuracy);
   else
     base_ListWin_OutputLine("Analysis calculated using tolerances");
   if (g_failed) {
@@ -204,18 +204,18 @@ void JAUTL_MEASURE_BODIES_output_mass_prop_info(DLOG__ja_data_t* d) {
   const double* r = g_results;
   const double L = g_scale[0], A = g_scale[1], V = g_scale[2];
   auto block3 = [&](const char* heading, const char* label, const double* x, double f) {
-    Line("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T(heading), 20, T(label), w, p, x[0] * f, w, p, x[1] * f, w, p, x[2] * f);
+    PropertyLine("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T(heading), 20, T(label), w, p, x[0] * f, w, p, x[1] * f, w, p, x[2] * f);
     base_ListWin_OutputLine("");
   };
   auto block1 = [&](const char* heading, const char* label, double x) {
-    Line("%s\n%-*s  = %*.*lf", T(heading), 20, T(label), w, p, x);
+    PropertyLine("%s\n%-*s  = %*.*lf", T(heading), 20, T(label), w, p, x);
     base_ListWin_OutputLine("");
   };
   base_ListWin_OutputLine("");
-  Line("%-*s  = %*.*lf", 20, T("Density"), w, p, r[46] / V);
-  Line("%-*s  = %*.*lf", 20, T("Volume"), w, p, r[1] * V);
-  Line("%-*s  = %*.*lf", 20, T("##17Area"), w, p, r[0] * A);
-  Line("%-*s  = %*.*lf", 20, T("Mass"), w, p, r[2]);
+  PropertyLine("%-*s  = %*.*lf", 20, T("Density"), w, p, r[46] / V);
+  PropertyLine("%-*s  = %*.*lf", 20, T("Volume"), w, p, r[1] * V);
+  PropertyLine("%-*s  = %*.*lf", 20, T("##17Area"), w, p, r[0] * A);
+  PropertyLine("%-*s  = %*.*lf", 20, T("Mass"), w, p, r[2]);
   base_ListWin_OutputLine("");
   block3("First Moments", "Mx, My, Mz", r + 6, L);
   block3("Center of Mass", "Xcbar, Ycbar, Zcbar", r + 3, L);
@@ -227,26 +227,26 @@ void JAUTL_MEASURE_BODIES_output_mass_prop_info(DLOG__ja_data_t* d) {
   block3("Radii of Gyration (WCS)", "Rx, Ry, Rz", r + 34, L);
   block3("Radii of Gyration (Centroidal)", "Rxc, Ryc, Rzc", r + 37, L);
   block1("Radii of Gyration (Spherical)", "R", r[40] * L);
-  Line("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T("Principal Axes (Direction vectors relative to the WCS)"), 20,
+  PropertyLine("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T("Principal Axes (Direction vectors relative to the WCS)"), 20,
        T("Xp(X), Xp(Y), Xp(Z)"), w, p, r[22], w, p, r[23], w, p, r[24]);
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf", 20, T("Yp(X), Yp(Y), Yp(Z)"), w, p, r[25], w, p, r[26], w, p, r[27]);
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf", 20, T("Zp(X), Zp(Y), Zp(Z)"), w, p, r[28], w, p, r[29], w, p, r[30]);
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf", 20, T("Yp(X), Yp(Y), Yp(Z)"), w, p, r[25], w, p, r[26], w, p, r[27]);
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf", 20, T("Zp(X), Zp(Y), Zp(Z)"), w, p, r[28], w, p, r[29], w, p, r[30]);
   base_ListWin_OutputLine("");
-  Line("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T("Principal Moments"), 20, T("I1, I2, I3"), w, p, r[31] * A, w, p,
+  PropertyLine("%s\n%-*s  = %*.*lf, %*.*lf, %*.*lf", T("Principal Moments"), 20, T("I1, I2, I3"), w, p, r[31] * A, w, p,
        r[32] * A, w, p, r[33] * A);
   const double* e = g_errors;
   base_ListWin_OutputLine("");
   base_ListWin_OutputLine(std::string(60, '=').c_str());
   base_ListWin_OutputLine("Error Estimates");
   base_ListWin_OutputLine("");
-  Line("%-*s  = %*.*lf", 30, T("Volume"), w, p, e[1] * V);
-  Line("%-*s  = %*.*lf", 30, T("##17Area"), w, p, e[0] * A);
-  Line("%-*s  = %*.*lf", 30, T("Mass"), w, p, e[2]);
-  Line("%-*s  = %*.*lf", 30, T("Moments of Inertia (Spherical)"), w, p, e[3] * L);
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Center of Mass"), w, p, e[4] * L, w, p, e[5] * L, w, p, e[6] * L);
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Moments of Inertia (WCS)"), w, p, e[7] * A, w, p, e[8] * A, w, p,
+  PropertyLine("%-*s  = %*.*lf", 30, T("Volume"), w, p, e[1] * V);
+  PropertyLine("%-*s  = %*.*lf", 30, T("##17Area"), w, p, e[0] * A);
+  PropertyLine("%-*s  = %*.*lf", 30, T("Mass"), w, p, e[2]);
+  PropertyLine("%-*s  = %*.*lf", 30, T("Moments of Inertia (Spherical)"), w, p, e[3] * L);
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Center of Mass"), w, p, e[4] * L, w, p, e[5] * L, w, p, e[6] * L);
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Moments of Inertia (WCS)"), w, p, e[7] * A, w, p, e[8] * A, w, p,
        e[9] * A);
-  Line("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Products of Inertia (WCS)"), w, p, e[10] * A, w, p, e[11] * A, w, p,
+  PropertyLine("%-*s  = %*.*lf, %*.*lf, %*.*lf", 30, T("Products of Inertia (WCS)"), w, p, e[10] * A, w, p, e[11] * A, w, p,
        e[12] * A);
   BASE_LISTWIN_close_device();
 }

@@ -23,7 +23,7 @@ namespace M = Vorn::Math;
 
 namespace {
 
-constexpr int kSolid = 70, kComponent = 63;
+constexpr int kRulerSolid = 70, kRulerComponent = 63;
 
 // Centre and a point of a kernel circle, kernel units.
 int CircleOf(int curve, double centre[3], double point[3]) {
@@ -56,7 +56,7 @@ int JAUTL_SINGLE_MEASURE_ask_radius(tag_t object, bool, double centre[3], double
   int type = 0, subtype = 0;
   if (!object || RM_ask_entity_type_and_subtype(object, &type, &subtype) != 0) return 1;
   const double s = PartToKernel();
-  if (type == kSolid) {
+  if (type == kRulerSolid) {
     const int k = static_cast<int>(ES_solid_ask_kernvex_tag(object));
     int code = 1;
     double kc[3], kp[3];
@@ -116,7 +116,7 @@ int JAUTL_SINGLE_MEASURE_ask_arc_length(tag_t object, tag_t from_unit, tag_t to_
   const double s = PartToKernel();
   double kernel = 0.0;
   const int code = Vorn::Error::KernelCode([&] {
-    if (RM_ask_entity_type(object) == kSolid) {
+    if (RM_ask_entity_type(object) == kRulerSolid) {
       const int k = static_cast<int>(ES_solid_ask_kernvex_tag(object));
       const VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
       VX_mass_props_r_s props{};
@@ -179,7 +179,7 @@ int JAUTL_SINGLE_MEASURE_setup_ruler(DLOG__ja_data_t* data, bool compute, double
   if (data->point_type[0] == 2 || data->point_type[1] == 2) {
     const tag_t o1 = data->point_type[0] == 1 ? 0 : data->object[0];
     const tag_t o2 = data->point_type[1] == 1 ? 0 : data->object[1];
-    const bool component = RM_ask_entity_type(o1) == kComponent || RM_ask_entity_type(o2) == kComponent;
+    const bool component = RM_ask_entity_type(o1) == kRulerComponent || RM_ask_entity_type(o2) == kRulerComponent;
     const double* p1 = data->point_type[0] == 1 ? data->point[0] : nullptr;
     const double* p2 = data->point_type[1] == 1 ? data->point[1] : nullptr;
     switch (data->mode) {
@@ -198,7 +198,7 @@ int JAUTL_SINGLE_MEASURE_setup_ruler(DLOG__ja_data_t* data, bool compute, double
         g_approximate = !data->exact;
         break;
       case 3: {
-        if (RM_ask_entity_type(o1) == kSolid || RM_ask_entity_type(o2) == kSolid) g_approximate = !data->exact;
+        if (RM_ask_entity_type(o1) == kRulerSolid || RM_ask_entity_type(o2) == kRulerSolid) g_approximate = !data->exact;
         status = JAUTL_SINGLE_MEASURE_ask_maximum_dist(o1, data->point[0], nullptr, o2, data->point[1], nullptr,
                                                        data->exact, r0, r1);
         break;

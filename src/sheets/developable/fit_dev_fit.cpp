@@ -21,7 +21,7 @@ using Geom = LSFIT_simple_developable_geom_s;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * fit_dev::kPi;
+constexpr double kFitTwoPi = 2.0 * fit_dev::kPi;
 
 std::vector<double> flat(int n, const Point3* p) {
   std::vector<double> out;
@@ -46,7 +46,7 @@ void boxOver(double h, const double range[2], double margin, double box[4]) {
   const double start = range[0] * fit_dev::kDegToRad, end = range[1] * fit_dev::kDegToRad;
   const double theta = end - start;
   double eu = theta * margin;
-  if (kTwoPi - theta < eu) eu = 0.0;
+  if (kFitTwoPi - theta < eu) eu = 0.0;
   const double ev = h * margin;
   box[0] = start - eu;
   box[1] = -ev;

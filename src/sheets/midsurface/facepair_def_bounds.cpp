@@ -23,7 +23,7 @@ using Vorn::Error::KernelCode;
 
 namespace {
 
-constexpr const char* kSource = "facepair_def_utils";
+constexpr const char* kDefBoundsSource = "facepair_def_utils";
 
 std::vector<int> ListFaces(const LL_tag_s* list) {
   std::vector<int> out;

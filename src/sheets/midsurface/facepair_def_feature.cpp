@@ -50,8 +50,8 @@ using namespace Vorn::Midsurface;
 
 namespace {
 
-constexpr const char* kSource = "facepair_def_method";
-constexpr const char* kMark = "facepair feature";
+constexpr const char* kDefFeatureSource = "facepair_def_method";
+constexpr const char* kDefFeatureMark = "facepair feature";
 
 double ExpValue(Vorn::OM::Object* exp) {
   auto* e = Vorn::OM::ObjectAs<Vorn::EXP_expression>(exp);
@@ -61,7 +61,7 @@ double ExpValue(Vorn::OM::Object* exp) {
 // A caught failure: its site added and its handling ended; the road goes on.
 template <class Body>
 void Guarded(Body&& body) {
-  Vorn::Error::report_and_continue(kSource, __LINE__, std::forward<Body>(body),
+  Vorn::Error::report_and_continue(kDefFeatureSource, __LINE__, std::forward<Body>(body),
                                    Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
 }
 
@@ -100,7 +100,7 @@ int BodyOf(int face) {
 void AddSide(FACEPAIR_parms* p, Vorn::OM::AttributeId side, LL_tag_s* faces, tag_t context, bool first_promoted) {
   if (!faces) return;
   if (MACH__checking_level > 0 && faces->head && faces->head->value == 0)
-    ERROR_assertion_failed(kSource, __LINE__, "face_tag != NULTAG");
+    ERROR_assertion_failed(kDefFeatureSource, __LINE__, "face_tag != NULTAG");
   bool first = true;
   for (LL_tag_element_t* e = faces->head; e && e->value; e = e->next) {
     int face = static_cast<int>(e->value);
@@ -108,7 +108,7 @@ void AddSide(FACEPAIR_parms* p, Vorn::OM::AttributeId side, LL_tag_s* faces, tag
     first = false;
     Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(face);
     if (!fref) {
-      if (MACH__checking_level > 0) ERROR_assertion_failed(kSource, __LINE__, "fref != NULTAG");
+      if (MACH__checking_level > 0) ERROR_assertion_failed(kDefFeatureSource, __LINE__, "fref != NULTAG");
       continue;
     }
     AppendRef(p, side, fref);
@@ -149,7 +149,7 @@ int FACEPAIR_DEF_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, 
 }
 
 int FACEPAIR_DEF_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* dependence) {
-  if (MACH__checking_level > 0 && !dependence) ERROR_assertion_failed(kSource, __LINE__, "dependence != NULL");
+  if (MACH__checking_level > 0 && !dependence) ERROR_assertion_failed(kDefFeatureSource, __LINE__, "dependence != NULL");
   FACEPAIR_DEF_parms* p = DefParmsOf(record);
   if (!p || !dependence) return 0;
   std::vector<Vorn::OM::Object*> refs = SideRefs(p, FACEPAIR_parms::side1AttId);
@@ -168,7 +168,7 @@ int FACEPAIR_DEF_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* depende
 }
 
 int FACEPAIR_DEF_delete_links(FEATURE_RECORD* record, bool remove_links, Vorn::OM::Set* deleted) {
-  if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kSource, __LINE__, "delete_objects != NULL");
+  if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kDefFeatureSource, __LINE__, "delete_objects != NULL");
   PairGoesWith(record, remove_links, deleted, FACEPAIR_DEF_ask_parents);
   return 0;
 }
@@ -293,15 +293,15 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
   *frec = nullptr;
   *status = 0;
   if (!face1 || !face2)
-    ERROR_raise(kSource, __LINE__, FACEPAIR_ERR_invalid_input, "%s", "Invalid FACEPAIR_DEF input data");
+    ERROR_raise(kDefFeatureSource, __LINE__, FACEPAIR_ERR_invalid_input, "%s", "Invalid FACEPAIR_DEF input data");
   auto* p = Vorn::OM::ObjectAs<FACEPAIR_DEF_parms>(CM_create_object(FACEPAIR_DEF_parms::ThisClassId));
-  if (!p) ERROR_raise(kSource, __LINE__, FACEPAIR_ERR_invalid_input, "%s", "Invalid FACEPAIR_DEF input data");
+  if (!p) ERROR_raise(kDefFeatureSource, __LINE__, FACEPAIR_ERR_invalid_input, "%s", "Invalid FACEPAIR_DEF input data");
   OM__log(p);
   FEATURE_RECORD* record = nullptr;
   if (const int code = FREC_create_frec(CONTEXT_ask_work_part(), &record))
-    ERROR_raise(kSource, __LINE__, code, "%s", "Invalid FACEPAIR_DEF input data");
+    ERROR_raise(kDefFeatureSource, __LINE__, code, "%s", "Invalid FACEPAIR_DEF input data");
   int mark = 0;
-  CMERR_set_temp_undo_mark(&mark, kMark);
+  CMERR_set_temp_undo_mark(&mark, kDefFeatureMark);
   // The pair's partition is current while it is built; the one current
   // before comes back at scope exit (asked twice: a refused call is retried).
   struct KeptPartition {
@@ -340,17 +340,17 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
   // before raising: no half-made pair stays behind.
   int sheet = 0;
   if (FACEPAIR_DEF_create_body(record, 0, &sheet)) {
-    CMERR_undo_and_delete_mark(&mark, kMark);
-    ERROR_raise(kSource, __LINE__, FACEPAIR_ERR_no_geometry, "%s", "Unable to create Midsurface geometry");
+    CMERR_undo_and_delete_mark(&mark, kDefFeatureMark);
+    ERROR_raise(kDefFeatureSource, __LINE__, FACEPAIR_ERR_no_geometry, "%s", "Unable to create Midsurface geometry");
   }
   FREC_set_tool_body(record, sheet);
   *status = BOOLEAN_new_body(record, 1);
   if (*status) {
     const int code = *status;
-    CMERR_undo_and_delete_mark(&mark, kMark);
-    ERROR_raise(kSource, __LINE__, code, "Error code %d from FACEPAIR_DEF_apply_feature", code);
+    CMERR_undo_and_delete_mark(&mark, kDefFeatureMark);
+    ERROR_raise(kDefFeatureSource, __LINE__, code, "Error code %d from FACEPAIR_DEF_apply_feature", code);
   }
-  UNDO_WB_delete_to_mark(mark, kMark);
+  UNDO_WB_delete_to_mark(mark, kDefFeatureMark);
   *frec = record;
   process_wb_board();
 }

@@ -118,7 +118,7 @@ void StartPairRecord(FEATURE_RECORD* record, const char* type) {
 
 namespace {
 
-constexpr const char* kSource = "facepair_method";
+constexpr const char* kFacepairMethodSource = "facepair_method";
 
 enum Colour { kSide1 = 0, kSide2 = 1, kDefining1 = 2, kDefining2 = 3, kSheet = 4 };
 
@@ -177,7 +177,7 @@ int FACEPAIR_label_body(int sheet, FEATURE_RECORD* record) {
   Vorn::KernelArray<int> faces;
   if (const int code = Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); }))
     return code;
-  if (MACH__checking_level > 0 && n == 0) ERROR_assertion_failed(kSource, __LINE__, "num_faces != 0");
+  if (MACH__checking_level > 0 && n == 0) ERROR_assertion_failed(kFacepairMethodSource, __LINE__, "num_faces != 0");
   const FREF_face_label_s_t label{record, 1, 0};
   for (int i = 0; i < n; ++i)
     if (const int code = FREF_set_face_label_of_face(faces.get()[i], &label)) return code;

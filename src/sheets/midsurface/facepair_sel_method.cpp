@@ -44,7 +44,7 @@ using namespace Vorn::Midsurface;
 
 namespace {
 
-constexpr const char* kSource = "facepair_sel_method";
+constexpr const char* kFacepairSelSource = "facepair_sel_method";
 
 Vorn::FACE_REFERENCE* Fref(int face) {
   Vorn::FACE_REFERENCE* fref = face ? FREF_ask_fref_of_face(face) : nullptr;
@@ -55,7 +55,7 @@ Vorn::FACE_REFERENCE* Fref(int face) {
 void AddSide(FACEPAIR_parms* p, Vorn::OM::AttributeId side, LL_tag_s* faces) {
   if (!faces) return;
   if (MACH__checking_level > 0 && faces->head && faces->head->value == 0)
-    ERROR_assertion_failed(kSource, __LINE__, "face_tag != NULTAG");
+    ERROR_assertion_failed(kFacepairSelSource, __LINE__, "face_tag != NULTAG");
   for (LL_tag_element_t* e = faces->head; e && e->value; e = e->next)
     if (Vorn::FACE_REFERENCE* fref = Fref(static_cast<int>(e->value))) AppendRef(p, side, fref);
 }
@@ -98,7 +98,7 @@ int FACEPAIR_SEL_delete_with_parent(FEATURE_RECORD*, Vorn::OM::Set*, bool, bool*
 int FACEPAIR_SEL_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* dependence) {
   FACEPAIR_SEL_parms* p = SelParmsOf(record);
   if (!p || !p->midsrf_frec) return 0;
-  if (MACH__checking_level > 0 && !dependence) ERROR_assertion_failed(kSource, __LINE__, "dependence != NULL");
+  if (MACH__checking_level > 0 && !dependence) ERROR_assertion_failed(kFacepairSelSource, __LINE__, "dependence != NULL");
   if (!dependence) return 0;
   for (const Vorn::OM::AttributeId side : {FACEPAIR_parms::side1AttId, FACEPAIR_parms::side2AttId})
     for (Vorn::OM::Object* r : SideRefs(p, side))
@@ -120,7 +120,7 @@ int FACEPAIR_SEL_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* depende
 }
 
 int FACEPAIR_SEL_delete_links(FEATURE_RECORD* record, bool remove_links, Vorn::OM::Set* deleted) {
-  if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kSource, __LINE__, "delete_objects != NULL");
+  if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kFacepairSelSource, __LINE__, "delete_objects != NULL");
   if (PairGoesWith(record, remove_links, deleted, FACEPAIR_SEL_ask_parents) && remove_links)
     if (FACEPAIR_SEL_parms* p = SelParmsOf(record))
       if (p->midsrf_bref) BREF_remove_usedby_frec_of_bref(p->midsrf_bref, record);
@@ -158,7 +158,7 @@ int FACEPAIR_SEL_create_body(FEATURE_RECORD* record, int, int* sheet) {
     const double tolerance = TOLER_ask_distance_tol();
     int error = 0;
     k4355(&face, &option, &tolerance, &copy, &error);
-    if (error) ERROR_raise(kSource, __LINE__, 820000 + error, "%s", "Failure Extracting Face");
+    if (error) ERROR_raise(kFacepairSelSource, __LINE__, 820000 + error, "%s", "Failure Extracting Face");
     chosen = true;
   }
   if (chosen && copy) {
@@ -175,7 +175,7 @@ int FACEPAIR_SEL_create_body(FEATURE_RECORD* record, int, int* sheet) {
   }
   // A thickness that cannot be measured is left as it was.
   Vorn::Error::report_and_continue(
-      kSource, __LINE__,
+      kFacepairSelSource, __LINE__,
       [&] {
         const std::vector<int> a = SideKernelFaces(p, FACEPAIR_parms::side1AttId);
         const std::vector<int> b = SideKernelFaces(p, FACEPAIR_parms::side2AttId);
@@ -194,13 +194,13 @@ void FACEPAIR_SEL_create_frec(LL_tag_s* side1, LL_tag_s* side2, int mid_face, in
   *frec = nullptr;
   *status = 0;
   if (!mid_face && !mid_body)
-    ERROR_raise(kSource, __LINE__, FACEPAIR_ERR_invalid_sel_input, "%s", "Invalid FACEPAIR_SEL input data");
+    ERROR_raise(kFacepairSelSource, __LINE__, FACEPAIR_ERR_invalid_sel_input, "%s", "Invalid FACEPAIR_SEL input data");
   auto* p = Vorn::OM::ObjectAs<FACEPAIR_SEL_parms>(CM_create_object(FACEPAIR_SEL_parms::ThisClassId));
-  if (!p) ERROR_raise(kSource, __LINE__, FACEPAIR_ERR_invalid_sel_input, "%s", "Invalid FACEPAIR_SEL input data");
+  if (!p) ERROR_raise(kFacepairSelSource, __LINE__, FACEPAIR_ERR_invalid_sel_input, "%s", "Invalid FACEPAIR_SEL input data");
   OM__log(p);
   FEATURE_RECORD* record = nullptr;
   if (const int code = FREC_create_frec(CONTEXT_ask_work_part(), &record))
-    ERROR_raise(kSource, __LINE__, code, "%s", "Invalid FACEPAIR_SEL input data");
+    ERROR_raise(kFacepairSelSource, __LINE__, code, "%s", "Invalid FACEPAIR_SEL input data");
   // The creation's own mark: a failed build or apply leaves no half-made pair.
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, "facepair feature");
@@ -223,7 +223,7 @@ void FACEPAIR_SEL_create_frec(LL_tag_s* side1, LL_tag_s* side2, int mid_face, in
   if (code) {
     UNDO_KV_set_current_partition(before);
     CMERR_undo_and_delete_mark(&mark, "facepair feature");
-    ERROR_raise(kSource, __LINE__, code, "Error code %d from FACEPAIR_create_body", code);
+    ERROR_raise(kFacepairSelSource, __LINE__, code, "Error code %d from FACEPAIR_create_body", code);
   }
   FREC_set_tool_body(record, sheet);
   *status = BOOLEAN_new_body(record, 1);
@@ -231,7 +231,7 @@ void FACEPAIR_SEL_create_frec(LL_tag_s* side1, LL_tag_s* side2, int mid_face, in
   if (*status) {
     const int failed = *status;
     CMERR_undo_and_delete_mark(&mark, "facepair feature");
-    ERROR_raise(kSource, __LINE__, failed, "Error code %d from FACEPAIR_apply_feature", failed);
+    ERROR_raise(kFacepairSelSource, __LINE__, failed, "Error code %d from FACEPAIR_apply_feature", failed);
   }
   UNDO_WB_delete_to_mark(mark, "facepair feature");
   *frec = record;

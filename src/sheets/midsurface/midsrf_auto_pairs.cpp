@@ -308,11 +308,10 @@ void CreatePairs(FEATURE_RECORD* midsurface, std::vector<PairGroup>& groups, int
 
 }  // namespace midsrf_auto_pairs
 
-using namespace midsrf_auto_pairs;
-
 extern "C" {
 
 void MIDSRF_auto_new(FEATURE_RECORD* midsurface, int simple_face, int mode, double value, Vorn::OM::Set* ignored) {
+  using namespace midsrf_auto_pairs;
   mtStatusArea("");
   Vorn::MIDSRF_feature_parms* p = MidsrfParmsOf(midsurface);
   auto* bref = p ? Vorn::OM::ObjectAs<Vorn::BREF>(p->body_bref) : nullptr;

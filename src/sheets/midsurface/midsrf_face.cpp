@@ -42,12 +42,11 @@ void DeleteLists(std::initializer_list<int> lists) {
 
 }  // namespace midsrf_face
 
-using namespace midsrf_face;
-
 extern "C" {
 
 bool MIDSRF_find_face(int body, int face, int* hit_face, double* distance, double* first_value, double* second_value,
                       double* radius) {
+  using namespace midsrf_face;
   if (!face) return false;
   const int tokens[3] = {KI_MASS_amount_c, KI_MASS_centre_c, KI_MASS_inertia_c};
   int lists[5] = {0, 0, 0, 0, 0};
@@ -97,6 +96,7 @@ bool MIDSRF_find_face(int body, int face, int* hit_face, double* distance, doubl
 }
 
 void MIDSRF_ray_fire(unsigned* body, double point[3], double direction[3], int* n_hits, int* faces, int* points) {
+  using namespace midsrf_face;
   *n_hits = 0;
   *faces = *points = 0;
   int out_faces = 0, out_points = 0;

@@ -181,11 +181,10 @@ std::vector<FEATURE_RECORD*> MidsurfacePairs(FEATURE_RECORD* midsurface) {
 
 }  // namespace Vorn::Midsurface
 
-using namespace midsrf_method;
-
 extern "C" {
 
 int MIDSRF_delete_links(FEATURE_RECORD* record, bool cut, Vorn::OM::Set* deleted) {
+  using namespace midsrf_method;
   MIDSRF_feature_parms* p = MidsrfParmsOf(record);
   if (!p || !deleted) return 0;
   Vorn::BREF* bref = BodyBref(p);
@@ -207,6 +206,7 @@ int MIDSRF_delete_links(FEATURE_RECORD* record, bool cut, Vorn::OM::Set* deleted
 }
 
 void MIDSRF_init_method(void) {
+  using namespace midsrf_method;
   const int c = Vorn::MIDSRF_feature_parmsClassId;
   FMI_set_ask_parents(c, AskParents);
   FMI_set_process_delete_links(c, DeleteLinks);
@@ -224,6 +224,7 @@ void MIDSRF_init_method(void) {
 }
 
 void MIDSRF_create_frec(int solid_body, FEATURE_RECORD** frec, int create_method, unsigned collector, int* status) {
+  using namespace midsrf_method;
   *frec = nullptr;
   if (status) *status = 0;
   auto* p = Vorn::OM::ObjectAs<MIDSRF_feature_parms>(CM_create_object(Vorn::MIDSRF_feature_parmsClassId));
@@ -307,6 +308,7 @@ void MIDSRF_ask_midsrf_sheet_bodies(unsigned body, int* n, unsigned** sheets) {
 }
 
 void MIDSRF_register_material_callback(void) {
+  using namespace midsrf_method;
   if (g_registered) return;
   if (!g_handle) g_handle = CALLBACK_add_function(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), MaterialCallback, nullptr);
   g_registered = true;

@@ -194,8 +194,6 @@ int TrimRoad(FEATURE_RECORD* record, MIDSRF_feature_parms* p) {
 
 }  // namespace midsrf_method_update
 
-using namespace midsrf_method_update;
-
 namespace Vorn::Midsurface {
 
 int MidsurfaceSolid(FEATURE_RECORD* midsurface) {
@@ -207,6 +205,7 @@ int MidsurfaceSolid(FEATURE_RECORD* midsurface) {
 }
 
 int MidsurfaceUpdate(FEATURE_RECORD* record) {
+  using namespace midsrf_method_update;
   MIDSRF_feature_parms* p = MidsrfParmsOf(record);
   if (!p || OM_vask_array_length(p, MIDSRF_feature_parms::facepairsAttId) == 0 || SUP_ask_suppress_frec(record))
     return 0;
@@ -234,6 +233,7 @@ int MidsurfaceUpdate(FEATURE_RECORD* record) {
 }
 
 void PairEntries::build(FEATURE_RECORD* midsurface) {
+  using namespace midsrf_method_update;
   free();
   std::vector<FEATURE_RECORD*> pairs = MidsurfacePairs(midsurface);
   std::sort(pairs.begin(), pairs.end(), [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) < 0; });
@@ -267,6 +267,7 @@ void PairEntries::free() {
 extern "C" {
 
 void midsrf_copy_body_to_partition(int body, int partition, int* copy) {
+  using namespace midsrf_method_update;
   *copy = body;
   // A body already in the partition stays itself.
   int current = 0;
@@ -281,6 +282,7 @@ void midsrf_copy_body_to_partition(int body, int partition, int* copy) {
 }
 
 int MIDSRF_midsrf_report(const char* file, FEATURE_RECORD* record) {
+  using namespace midsrf_method_update;
   int channel = 0;
   if (const int code = CFI_open_file(file, 3, 79, 2, &channel)) return code;
   const char* dashes = "----------------------------------------------------";

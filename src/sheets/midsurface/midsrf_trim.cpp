@@ -173,13 +173,12 @@ bool HasLaminarEdges(int sheet) {
 
 }  // namespace midsrf_trim
 
-using namespace midsrf_trim;
-
 namespace Vorn::Midsurface {
 
 // The sheet cut by the solid of the side face, the piece nearest that face
 // kept: 0 or the last kernel code; *result 0 when nothing was kept.
 int midsrf_intersect_sheet_with_solid(bool skip_check, int sheet, int side_face, int* result) {
+  using namespace midsrf_trim;
   *result = 0;
   if (ShellCount(sheet) > 1 && HasLaminarEdges(sheet)) return 0;
   int body = 0, copy = 0;
@@ -223,6 +222,7 @@ int midsrf_intersect_sheet_with_solid(bool skip_check, int sheet, int side_face,
 }
 
 int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_entry>& entries, int* edges) {
+  using namespace midsrf_trim;
   *edges = 0;
   bool any = false;
   for (const MIDSRF_pair_entry& e : entries) any = any || e.create_method == 0;
@@ -337,6 +337,7 @@ int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_
 }
 
 int midsrf_trim_side1_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_entry>& entries) {
+  using namespace midsrf_trim;
   bool any = false;
   for (const MIDSRF_pair_entry& e : entries) any = any || e.create_method == 2;
   if (!any) return 0;
@@ -399,6 +400,7 @@ int midsrf_trim_side1_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_ent
 }
 
 int midsrf_trim_sheets_v1(FEATURE_RECORD* record) {
+  using namespace midsrf_trim;
   PairEntries pe(record);
   if (pe.entries.empty()) return 0;
   Vorn::MIDSRF_feature_parms* p = MidsrfParmsOf(record);

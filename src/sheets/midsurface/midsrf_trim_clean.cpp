@@ -264,11 +264,10 @@ bool DeleteOutsideFaces(const MIDSRF_pair_entry& e, int set) {
 
 }  // namespace midsrf_trim_clean
 
-using namespace midsrf_trim_clean;
-
 namespace Vorn::Midsurface {
 
 bool midsrf_fix_untrimmed_sheet(MIDSRF_pair_entry& e) {
+  using namespace midsrf_trim_clean;
   const std::vector<int> side = Tags(e.side1);
   if (side.size() > 1 || !e.sheet) return false;
   int toggled = 0;
@@ -322,6 +321,7 @@ bool midsrf_fix_untrimmed_sheet(MIDSRF_pair_entry& e) {
 }
 
 void midsrf_delete_spurious_faces(bool imprint_edges, int edges, MIDSRF_pair_entry& e, int mode) {
+  using namespace midsrf_trim_clean;
   const std::vector<int> faces = Faces(e.sheet);
   const std::vector<int> s1 = Tags(e.side1), s2 = Tags(e.side2);
   if (faces.size() < 2 || !(imprint_edges || (s1.size() < faces.size() && s2.size() < faces.size()))) return;
@@ -374,6 +374,7 @@ void midsrf_delete_spurious_faces(bool imprint_edges, int edges, MIDSRF_pair_ent
 }
 
 int midsrf_imprint_body_sheets(std::vector<MIDSRF_pair_entry>& entries, int* edges) {
+  using namespace midsrf_trim_clean;
   *edges = 0;
   bool any = false;
   for (const MIDSRF_pair_entry& e : entries) any = any || e.create_method == 1;
@@ -408,6 +409,7 @@ int midsrf_imprint_body_sheets(std::vector<MIDSRF_pair_entry>& entries, int* edg
 }
 
 int midsrf_imprint_sheets(FEATURE_RECORD* record) {
+  using namespace midsrf_trim_clean;
   int n = 0;
   PoolArray<int> sheets;
   FACEPAIR_DEF_get_midsurface_bodies(record, &n, sheets.out());
@@ -436,6 +438,7 @@ int midsrf_imprint_sheets(FEATURE_RECORD* record) {
 // Faces of the pair's sheet outside its sides' bounds deleted inside a mark
 // that is undone when the sheet would not stay one sheet with faces.
 int midsrf_delete_faces_outside_pair(FEATURE_RECORD* pair, bool quick) {
+  using namespace midsrf_trim_clean;
   if (SUP_ask_suppress_frec(pair)) return 0;
   int sheet = 0;
   FACEPAIR_ask_midsurface(pair, &sheet);
@@ -473,6 +476,7 @@ int midsrf_delete_faces_outside_pair(FEATURE_RECORD* pair, bool quick) {
 }
 
 int midsrf_clean_body_sheets(FEATURE_RECORD* record) {
+  using namespace midsrf_trim_clean;
   const char* q = std::getenv("WBII_MIDSURFACE_QUICK");
   const bool quick = q && STR_compare_i(q, "True") == 0;
   const std::vector<FEATURE_RECORD*> pairs = MidsurfacePairs(record);

@@ -276,11 +276,10 @@ int DeleteWithParent(FEATURE_RECORD*, Vorn::OM::Set*, bool, bool* remove) {
 
 }  // namespace midsrf_userdef
 
-using namespace midsrf_userdef;
-
 extern "C" {
 
 void MIDSRF_userdef_set_solid_body(FEATURE_RECORD* record, tag_t body) {
+  using namespace midsrf_userdef;
   MIDSRF_userdef_parms* p = Parms(record);
   if (!p) return;
   p->set_body(Prototype(body));
@@ -288,6 +287,7 @@ void MIDSRF_userdef_set_solid_body(FEATURE_RECORD* record, tag_t body) {
 }
 
 void MIDSRF_userdef_set_def_sheet_bodies(FEATURE_RECORD* record, int n, const tag_t* sheets) {
+  using namespace midsrf_userdef;
   MIDSRF_userdef_parms* p = Parms(record);
   if (!p) return;
   for (Vorn::BREF* b : SheetRefs(p))
@@ -316,6 +316,7 @@ void MIDSRF_userdef_free_user_parms(OZ_SF_midsrf_user_parms_s* parms) {
 
 int MIDSRF_userdef_create_frec(tag_t body, int n, tag_t* sheets, Vorn::EXP_expression* thickness,
                                FEATURE_RECORD** feature) {
+  using namespace midsrf_userdef;
   *feature = nullptr;
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, nullptr);
@@ -344,6 +345,7 @@ int MIDSRF_userdef_create_frec(tag_t body, int n, tag_t* sheets, Vorn::EXP_expre
 }
 
 int MIDSRF_userdef_edit_frec(FEATURE_RECORD* record, tag_t body, int n, tag_t* sheets, const char* thickness) {
+  using namespace midsrf_userdef;
   MIDSRF_userdef_parms* p = Parms(record);
   if (!p) return 0;
   MIDSRF_set_thickness(p, thickness);
@@ -384,6 +386,7 @@ int MIDSRF_userdef_edit_frec(FEATURE_RECORD* record, tag_t body, int n, tag_t* s
 }
 
 void MIDSRF_USERDEF_init_error_table(void) {
+  using namespace midsrf_userdef;
   static bool done = false;
   if (done) return;
   ERROR_register_decoder_fn(MIDSRF_USERDEF_ERR_unrecoverable, 25, ERROR_decode_in_table, kErrors);
@@ -391,6 +394,7 @@ void MIDSRF_USERDEF_init_error_table(void) {
 }
 
 void MIDSRF_userdef_init_method(void) {
+  using namespace midsrf_userdef;
   const int c = Vorn::MIDSRF_userdef_parmsClassId;
   FMI_set_ask_exps(c, AskExps);
   FMI_set_ask_parents(c, AskParents);

@@ -333,13 +333,12 @@ int AskExps(Vorn::FEATURE_RECORD* frec, Vorn::EXP_expression*** exps, char*** na
 }  // namespace
 }  // namespace quilt_feature
 
-using namespace quilt_feature;
-
 int QUILT_create_frec(int projection_type, double projection_vector[3], int driver_type, int show_points,
                       int overlap_checking, CMP_profile_s* primary, CMP_profile_s* cross, tag_t driver_face,
                       int num_targets, tag_t targets[], Vorn::UString& limit, const Vorn::UString& inside_distance,
                       const Vorn::UString& inside_angle, const Vorn::UString& edge_distance,
                       const Vorn::UString& edge_angle, int tol_achieved[3], Vorn::FEATURE_RECORD** frec) {
+  using namespace quilt_feature;
   *frec = nullptr;
   const char* const name = "QUILT_create_frec";
   int error = 0;
@@ -395,6 +394,7 @@ int QUILT_create_frec(int projection_type, double projection_vector[3], int driv
 int QUILT_read_frec(Vorn::FEATURE_RECORD* frec, int* projection_type, double projection_vector[3], int* driver_type,
                     int* overlap_checking, CMP_STRING_s** primary, CMP_STRING_s** cross, tag_t* driver_face,
                     int* num_targets, tag_t** targets, int* num_tols, Vorn::EXP_expression*** tols) {
+  using namespace quilt_feature;
   P* p = ParmsOf(frec);
   *primary = *cross = nullptr;
   *driver_face = 0;
@@ -461,6 +461,7 @@ int QUILT_update_frec(Vorn::FEATURE_RECORD* frec, int projection_type, double pr
                       int num_targets, tag_t targets[], Vorn::UString& limit, const Vorn::UString& inside_distance,
                       const Vorn::UString& inside_angle, const Vorn::UString& edge_distance,
                       const Vorn::UString& edge_angle) {
+  using namespace quilt_feature;
   P* p = ParmsOf(frec);
   if (!p) return QUILT_ERR_failed;
   // A face driver needs its face before the old driver goes.
@@ -485,11 +486,13 @@ int QUILT_update_frec(Vorn::FEATURE_RECORD* frec, int projection_type, double pr
 }
 
 int QUILT_ask_driver_method(Vorn::FEATURE_RECORD* frec) {
+  using namespace quilt_feature;
   P* p = ParmsOf(frec);
   return p ? p->driver_type : 0;
 }
 
 int QUILT_ask_projection_method(Vorn::FEATURE_RECORD* frec) {
+  using namespace quilt_feature;
   P* p = ParmsOf(frec);
   return p ? p->projection_type : 0;
 }
@@ -502,9 +505,10 @@ bool QUILT_is_a_quilt_face(Vorn::FEATURE_RECORD* frec, tag_t face) {
   return bref && BREF_ask_kvtag_of_bref(bref) == body;
 }
 
-int QUILT_is_a_quilt_frec(const Vorn::FEATURE_RECORD* frec) { return ParmsOf(frec) ? 1 : 0; }
+int QUILT_is_a_quilt_frec(const Vorn::FEATURE_RECORD* frec) { using namespace quilt_feature; return ParmsOf(frec) ? 1 : 0; }
 
 void QUILT_init_method(void) {
+  using namespace quilt_feature;
   QUILT_ret_tol_achieved_reason = CALLBACK_add_reason("QUILT: return tol achieved");
   const int c = P::ThisClassId;
   FMI_set_create_body(c, CreateBody);
@@ -539,6 +543,7 @@ bool QUILT_feature_parms::update_distance_tolerance(double tolerance) {
 }
 
 void QUILT_feature_parms::implement_get_navigator_substructure(OM::Object* node) {
+  using namespace quilt_feature;
   if (!node) return;
   FEATURE_RECORD* frec = OM::ObjectAs<FEATURE_RECORD>(OM_ask_owner(this));
   auto folder = [&](const char* label, const char* key, const std::vector<OM::Object*>& objects) {

@@ -19,6 +19,7 @@
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "vxengine/vx.h"
 
 using namespace Vorn;
 using doctest::DocTest;
@@ -290,6 +291,62 @@ TEST_F(DocTest, ReplaceObjectDataKeepsTheOldTag) {
   EXPECT_TRUE(RM_is_entity(old));
   EXPECT_FALSE(RM_is_entity(fresh));
   EXPECT_EQ(RM_replace_object_data(old, old), RM_ERR_not_entity);
+}
+
+// Replacing an entity's data deletes the kernel curve it held, whatever
+// type a damaged file gave the entity, and never a body's face or edge that
+// an entity retyped as a spline names.
+TEST_F(DocTest, ReplacedDataTakesTheOldCurveAndLeavesTopology) {
+  auto alive = [](int kernel) {
+    logical is = false;
+    return VX_ENTITY_is(kernel, &is) == 0 && is;
+  };
+  const VX_AXIS2_sf_s at = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, n = 0, *edges = nullptr;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.02, 0.03, &at, &body), 0);
+  ASSERT_EQ(VX_BODY_ask_edges(body, &n, &edges), 0);
+  ASSERT_GT(n, 0);
+  const int edge = edges[0];
+  SM_free(edges);
+  struct Case {
+    const char* what;
+    int kind;     // the kernel entity the old entity names: 0 a free line, 1 an edge of the block
+    int made;     // the entity's type when made
+    int damaged;  // the type the file gave it
+    bool goes;    // whether the kernel entity goes
+  };
+  const Case cases[] = {
+      {"a spline's curve", 0, RM_type_spline, RM_type_spline, true},
+      {"a spline retyped as a line", 0, RM_type_spline, RM_type_line, true},
+      {"a spline retyped as a solid", 0, RM_type_spline, RM_type_solid, true},
+      {"an edge entity retyped as a spline", 1, RM_type_solid, RM_type_spline, false},
+      {"an edge entity", 1, RM_type_solid, RM_type_solid, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kernel = edge;
+    if (c.kind == 0) {
+      const VX_LINE_sf_s line = {{0, 0, 0}, {1, 0, 0}};
+      ASSERT_EQ(VX_LINE_create(&line, &kernel), 0);
+    }
+    tag_t old = 0, fresh = 0;
+    ASSERT_EQ(RM_create_entity(c.made, 0, &old), 0);
+    RM_entity* e = RM_ask_entity_of_tag(old, 0);
+    OM_set_tag(e, RM_entity::kernelTagAttId, static_cast<tag_t>(kernel));
+    OM_set_int(e, RM_entity::typeAttId, c.damaged);
+    ASSERT_EQ(ES_create_point(kOrigin, &fresh), 0);
+    ASSERT_EQ(RM_replace_object_data(old, fresh), 0);
+    EXPECT_EQ(alive(kernel), !c.goes);
+    EXPECT_EQ(RM_ask_entity_of_tag(old, 0)->kernelTag, 0u);
+    EXPECT_TRUE(alive(body));
+    UPDATE_do_delete_no_update();
+    if (!c.goes && c.kind == 0) VX_ENTITY_delete(1, &kernel);
+  }
+  int edges_after = 0, *left = nullptr;
+  ASSERT_EQ(VX_BODY_ask_edges(body, &edges_after, &left), 0);
+  SM_free(left);
+  EXPECT_EQ(edges_after, n);
+  EXPECT_EQ(VX_ENTITY_delete(1, &body), 0);
 }
 
 // Entities of a type in creation order, through deletions, a change of type

@@ -67,11 +67,10 @@
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 
-using namespace stybld_surface;
-
 extern "C" {
 
 int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
+  using namespace stybld_surface;
   STYBLD_data_ui_t* d = data->dialog;
   const int shape = STYBLD__effective_shape_control(d);
   if ((shape == 2 || shape == 3) && d->law_type[2] != 4 && d->law_type[3] != 4) return 1;
@@ -96,6 +95,7 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
 }
 
 int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
+  using namespace stybld_surface;
   const SURF* s = data->surfaces[0];
   if (!s || s->kind != SURF_BSURF || !s->data || !data->tangent_crv1 || !data->tangent_crv2) return 0;
   const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(s->data);
@@ -141,6 +141,7 @@ int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
 }
 
 int STYBLD_make_depth_curve(STYBLD_data_s* data, OZ_CURVE_struct_s** out, uint32_t* tag) {
+  using namespace stybld_surface;
   if (out) *out = nullptr;
   if (tag) *tag = 0;
   const SURF* s = data->surfaces[0];
