@@ -143,6 +143,34 @@ class AutomationGeneratorTest(unittest.TestCase):
         self.assertIn("Read(object, i, u, true)", owner)
         self.check(text.replace("peek 1 ", "peek 2 "), 1, "peek 2: no property getter at that slot")
 
+    def test_tolerance_and_structure_print_words(self):
+        words = ('  struct Point3d\n  method 5 get_size get "Size"\n    result double "size"\n'
+                 '  method 6 get_at get "At"\n    result struct Point3d "at"\n'
+                 '  print double GetSize 5 size tolerance "0.0001"\n'
+                 '  print struct GetAt 6 at Point3d tolerance "0.001"\n  owner Test_WidgetPropertyOwner')
+        text = GOOD.replace("  owner Test_WidgetPropertyOwner", words, 1)
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        for obj in ("tag", "ptr Widget_s"):
+            with self.subTest(object=obj):
+                with open(path, "w") as f:
+                    f.write(text.replace("  object tag", "  object " + obj, 1))
+                result, unit = run(path, "src/ja_test_widget_jam.cpp")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                printer = unit[unit.index("void TestPrint"):]
+                self.assertIn('"size", "0.0001"', printer)
+                self.assertIn('JAM_test_print_param_struct(h_Point3d, value, "at", "0.001", 0);', printer)
+                self.assertIn("JAX_WIDGET_get_at(", printer)
+        rows = [
+            ('GetSize 5 size tolerance "0.0001"', 'GetSize 5 size "0.0001"', "takes nothing more, or tolerance"),
+            ("GetAt 6 at Point3d", "GetAt 5 at Point3d", "gives one structure"),
+            ("GetAt 6 at Point3d", "GetAt 6 at Vector3d", "gives one structure"),
+        ]
+        for old, new, message in rows:
+            with self.subTest(old=old, new=new):
+                changed = text.replace(old, new, 1)
+                line = next(i for i, t in enumerate(changed.split("\n"), 1) if new in t)
+                self.check(changed, line, message)
+
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
 
