@@ -171,6 +171,45 @@ class AutomationGeneratorTest(unittest.TestCase):
                 line = next(i for i, t in enumerate(changed.split("\n"), 1) if new in t)
                 self.check(changed, line, message)
 
+    def test_the_older_frame(self):
+        text = GOOD.replace("automation Test.Widget", "automation Tools.Widget").replace("Test.Widget.Mode", "Tools.Widget.Mode")
+        text = text.replace("  method 1 get_mode", "  initialisation standard\n  creator Test.Collection CreateWidget\n"
+                            "  enum Other.Kind JA_OTHER_kind\n  method 1 get_mode")
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        with open(path, "w") as f:
+            f.write(text)
+        with tempfile.TemporaryDirectory() as out:
+            result = subprocess.run([sys.executable, GENERATOR, "--automation", "--frame", "legacy", "--out", out, path],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            written = sorted(os.path.relpath(os.path.join(d, f), out) for d, _, fs in os.walk(out) for f in fs)
+            with open(os.path.join(out, "src/ja_test_widget_jam.cpp")) as f:
+                unit = f.read()
+            with open(os.path.join(out, "include/automation/Tools_Widget_Interface.h")) as f:
+                header = f.read()
+        # No owner unit; the export table of the older frame.
+        self.assertEqual(written, ["include/automation/Tools_Widget_Interface.h",
+                                   "include/automation/ja_legacy_export_table.h", "src/ja_test_widget_jam.cpp"])
+        # Wrappers and adapters exported with C++ linkage, entry points plain.
+        self.assertIn("BRENFOLD_API int JA_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
+        self.assertIn("BRENFOLD_API int JAX_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
+        self.assertLess(header.index("BRENFOLD_API int XJA_WIDGET_get_mode("), header.index('}  // extern "C"'))
+        self.assertGreater(header.index("BRENFOLD_API int JA_WIDGET_get_mode("), header.index('}  // extern "C"'))
+        # No interface tables or class initializers; keys without namespace; the registrar.
+        for absent in ("JournalledImpl", "ClassInitializer", "JAM_lookup_or_create_enum"):
+            self.assertNotIn(absent, unit)
+        self.assertIn('Vorn::JAM::FileInitializer s_file_initializer("Widget", &TypeInitialiser, &Destroy);', unit)
+        self.assertIn('Vorn::JAM::CreatorRegistrar s_creator("Test.Collection", "CreateWidget");', unit)
+        self.assertIn('h_Tools_Widget_Mode = JAM_create_enum("Tools.Widget.Mode", 4);', unit)
+        self.assertIn('h_Other_Kind = JAM_lookup_enum("Other.Kind");', unit)
+        # Replays read through the older call record; the print is switched by the custom option.
+        self.assertIn("call.SetStatus(JA_WIDGET_set_mode(call.tag, static_cast<JA_WIDGET_mode>(call.GetInputInt(0))));",
+                      unit)
+        self.assertIn("call.SetStatus(JA_WIDGET_get_mode(call.tag, static_cast<JA_WIDGET_mode*>(call.GetOutputPointer(0))));",
+                      unit)
+        self.assertIn('JAM_test_get_custom_print_option("Tools.Widget") == 0', unit)
+        self.assertIn('JAM_test_print_param_enum((std::string("Mode.") + member).c_str(), "mode", 0);', unit)
+
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
 

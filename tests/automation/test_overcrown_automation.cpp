@@ -27,6 +27,7 @@
 #include "foundry/property.h"
 #include "foundry/referenced.h"
 #include "foundry/services.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "scribe/jam.h"
@@ -394,6 +395,44 @@ TEST_F(OvercrownAutomation, ACommitByTwoSheetsCreatesTheFeatureAndTakesTheParame
   EXPECT_EQ(read.operation_type, 1);
   SM_free(read.faces);
   LAW_SURF_free_data(&read.law_surf);
+}
+
+// Each kernel call of a good edit failing in turn: the utility raises a
+// code, no feature is left and the caller's record keeps its parameters; a
+// run the failure did not stop made its feature.
+TEST_F(OvercrownAutomation, KernelFaultsDuringTheEditLeaveTheRecordWhole) {
+  LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Vorn::Part::DieModuleRoot*>(&die));
+  tag_t base = 0, control = 0;
+  Vorn::BREF* base_ref = Sheet(40, &base);
+  Vorn::BREF* control_ref = Sheet(45, &control);
+  tag_t b = 0;
+  OVERCROWN_s* r = nullptr;
+  auto prepare = [&](long) {
+    b = Builder();
+    r = Record(1);
+    OM_set_pointer(r->law_surf.parms, LAW_SURF_PARMS::baseAttId, base_ref);
+    OM_set_pointer(r->law_surf.parms, LAW_SURF_PARMS::controlAttId, control_ref);
+  };
+  int code = -1, made = 0;
+  auto edit = [&] { code = Edit(b, r); };
+  auto check = [&](long) {
+    if (code == 0) {
+      ASSERT_NE(r->frec, nullptr);
+      features.insert(features.begin(), r->frec->GetTag());
+      EXPECT_EQ(r->law_surf.parms, nullptr);
+      ++made;
+    } else {
+      EXPECT_EQ(r->frec, nullptr);
+      EXPECT_NE(r->law_surf.parms, nullptr);
+    }
+    EXPECT_EQ(Features(), made);
+  };
+  prepare(0);
+  const long calls = fixtures::count_kernel_calls(edit);
+  ASSERT_EQ(code, 0);
+  check(0);
+  ASSERT_GT(calls, 0);
+  fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, prepare, edit, check);
 }
 
 }  // namespace
