@@ -143,6 +143,73 @@ class AutomationGeneratorTest(unittest.TestCase):
         self.assertIn("Read(object, i, u, true)", owner)
         self.check(text.replace("peek 1 ", "peek 2 "), 1, "peek 2: no property getter at that slot")
 
+    def test_tolerance_and_structure_print_words(self):
+        words = ('  struct Point3d\n  method 5 get_size get "Size"\n    result double "size"\n'
+                 '  method 6 get_at get "At"\n    result struct Point3d "at"\n'
+                 '  print double GetSize 5 size tolerance "0.0001"\n'
+                 '  print struct GetAt 6 at Point3d tolerance "0.001"\n  owner Test_WidgetPropertyOwner')
+        text = GOOD.replace("  owner Test_WidgetPropertyOwner", words, 1)
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        for obj in ("tag", "ptr Widget_s"):
+            with self.subTest(object=obj):
+                with open(path, "w") as f:
+                    f.write(text.replace("  object tag", "  object " + obj, 1))
+                result, unit = run(path, "src/ja_test_widget_jam.cpp")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                printer = unit[unit.index("void TestPrint"):]
+                self.assertIn('"size", "0.0001"', printer)
+                self.assertIn('JAM_test_print_param_struct(h_Point3d, value, "at", "0.001", 0);', printer)
+                self.assertIn("JAX_WIDGET_get_at(", printer)
+        rows = [
+            ('GetSize 5 size tolerance "0.0001"', 'GetSize 5 size "0.0001"', "takes nothing more, or tolerance"),
+            ("GetAt 6 at Point3d", "GetAt 5 at Point3d", "gives one structure"),
+            ("GetAt 6 at Point3d", "GetAt 6 at Vector3d", "gives one structure"),
+        ]
+        for old, new, message in rows:
+            with self.subTest(old=old, new=new):
+                changed = text.replace(old, new, 1)
+                line = next(i for i, t in enumerate(changed.split("\n"), 1) if new in t)
+                self.check(changed, line, message)
+
+    def test_the_older_frame(self):
+        text = GOOD.replace("automation Test.Widget", "automation Tools.Widget").replace("Test.Widget.Mode", "Tools.Widget.Mode")
+        text = text.replace("  method 1 get_mode", "  initialisation standard\n  creator Test.Collection CreateWidget\n"
+                            "  enum Other.Kind JA_OTHER_kind\n  method 1 get_mode")
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        with open(path, "w") as f:
+            f.write(text)
+        with tempfile.TemporaryDirectory() as out:
+            result = subprocess.run([sys.executable, GENERATOR, "--automation", "--frame", "legacy", "--out", out, path],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            written = sorted(os.path.relpath(os.path.join(d, f), out) for d, _, fs in os.walk(out) for f in fs)
+            with open(os.path.join(out, "src/ja_test_widget_jam.cpp")) as f:
+                unit = f.read()
+            with open(os.path.join(out, "include/automation/Tools_Widget_Interface.h")) as f:
+                header = f.read()
+        # No owner unit; the export table of the older frame.
+        self.assertEqual(written, ["include/automation/Tools_Widget_Interface.h",
+                                   "include/automation/ja_legacy_export_table.h", "src/ja_test_widget_jam.cpp"])
+        # Wrappers and adapters exported with C++ linkage, entry points plain.
+        self.assertIn("BRENFOLD_API int JA_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
+        self.assertIn("BRENFOLD_API int JAX_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
+        self.assertLess(header.index("BRENFOLD_API int XJA_WIDGET_get_mode("), header.index('}  // extern "C"'))
+        self.assertGreater(header.index("BRENFOLD_API int JA_WIDGET_get_mode("), header.index('}  // extern "C"'))
+        # No interface tables or class initializers; keys without namespace; the registrar.
+        for absent in ("JournalledImpl", "ClassInitializer", "JAM_lookup_or_create_enum"):
+            self.assertNotIn(absent, unit)
+        self.assertIn('Vorn::JAM::FileInitializer s_file_initializer("Widget", &TypeInitialiser, &Destroy);', unit)
+        self.assertIn('Vorn::JAM::CreatorRegistrar s_creator("Test.Collection", "CreateWidget");', unit)
+        self.assertIn('h_Tools_Widget_Mode = JAM_create_enum("Tools.Widget.Mode", 4);', unit)
+        self.assertIn('h_Other_Kind = JAM_lookup_enum("Other.Kind");', unit)
+        # Replays read through the older call record; the print is switched by the custom option.
+        self.assertIn("call.SetStatus(JA_WIDGET_set_mode(call.tag, static_cast<JA_WIDGET_mode>(call.GetInputInt(0))));",
+                      unit)
+        self.assertIn("call.SetStatus(JA_WIDGET_get_mode(call.tag, static_cast<JA_WIDGET_mode*>(call.GetOutputPointer(0))));",
+                      unit)
+        self.assertIn('JAM_test_get_custom_print_option("Tools.Widget") == 0', unit)
+        self.assertIn('JAM_test_print_param_enum((std::string("Mode.") + member).c_str(), "mode", 0);', unit)
+
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
 

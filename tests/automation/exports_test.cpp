@@ -69,9 +69,7 @@ const Row kTable[] = {
 
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
-const std::set<std::string> kPending = {
-    "Features.OvercrownBuilder",
-};
+const std::set<std::string> kPending = {};
 
 std::set<std::string> Exported() {
   std::set<std::string> names;

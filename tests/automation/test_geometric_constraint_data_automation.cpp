@@ -176,6 +176,19 @@ TEST_F(ConstraintData, TheTestPrintOfAManagerListsItsLengthAndRecords) {
   const std::string line = "Features.GeometricConstraintData = ";
   for (size_t at = text.find(line, contents); at != std::string::npos; at = text.find(line, at + 1)) ++records;
   EXPECT_EQ(records, 2) << text;
+  // With object details each record prints its own properties nested.
+  Vorn::JAM::Autotest::m_objectDetails = 1;
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.GeometricConstraintDataManager", &manager, "manager");
+  JAMX_test_print_end();
+  Vorn::JAM::Autotest::m_objectDetails = 0;
+  const std::string details = JAMX_test_print_text();
+  const size_t first = details.find("constraints[0] = Features.GeometricConstraintData");
+  const size_t second = details.find("constraints[1] = Features.GeometricConstraintData");
+  ASSERT_NE(first, std::string::npos) << details;
+  ASSERT_NE(second, std::string::npos) << details;
+  EXPECT_NE(details.find("GetAutomaticConstraintType", first), std::string::npos) << details;
+  EXPECT_LT(details.find("GetAutomaticConstraintType", first), second) << details;
 }
 
 TEST_F(ConstraintData, SetManagerListsManagers) {

@@ -1,5 +1,7 @@
 // The older build's library exports its own adapters under their decorated
-// (C++) names, with their signatures.
+// (C++) names, with their signatures; the classes of the older frame their
+// plain entry points and load anchors, their wrappers and adapters
+// decorated, and no interface tables.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 #include <memory>
 #include <set>
 #include <string>
+
+#include "automation/ja_legacy_export_table.h"
 
 namespace {
 
@@ -42,6 +46,36 @@ TEST(LegacyExports, DatumAxisConstraintAdaptersAreDecorated) {
     EXPECT_TRUE(found) << name;
   }
   EXPECT_EQ(plain.count("JAX_DATUM_AXIS_CONSTRAINT_set_arc_length(JA_DATUM_AXIS_CONSTRAINT_s*, char const*)"), 1u);
+}
+
+TEST(LegacyExports, TheOlderFrameExportsEntryPointsWrappersAndAdapters) {
+  const std::set<std::string> plain = Exported("-C");
+  const std::set<std::string> raw = Exported("");
+  ASSERT_FALSE(raw.empty());
+  // Decorated names start with the function's name and its parameter list.
+  auto decorated = [&](const std::string& name) {
+    if (raw.count(name) != 0) return false;
+    for (const std::string& s : plain)
+      if (s.rfind(name + "(", 0) == 0) return true;
+    return false;
+  };
+  int entries = 0;
+  for (const auto& c : legacy_automation_exports::kClasses) {
+    SCOPED_TRACE(c.journal_class);
+    EXPECT_EQ(raw.count(c.anchor), 1u);
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(raw.count(c.entries[i]), 1u) << c.entries[i];
+      EXPECT_TRUE(decorated(c.wrappers[i])) << c.wrappers[i];
+      EXPECT_TRUE(decorated(c.adapters[i])) << c.adapters[i];
+      ++entries;
+    }
+    const std::string name = std::string(c.journal_class);
+    for (const std::string& s : plain)
+      EXPECT_TRUE(s.find(name + "_JournalledImpl") == std::string::npos &&
+                  s.find(name + "_UnjournalledImpl") == std::string::npos)
+          << s;
+  }
+  EXPECT_EQ(entries, 11);  // DatumAxisConstraint
 }
 
 TEST(LegacyExports, TheThreeOffsetsAreCFunctions) {

@@ -1,20 +1,25 @@
-# brenfold_generate(<target> OUTPUT_DIR <dir> DRV <files...> [HOOK_DEFAULTS <list>] [AUTOMATION] SOURCES_VAR <var>)
+# brenfold_generate(<target> OUTPUT_DIR <dir> DRV <files...> [HOOK_DEFAULTS <list>] [AUTOMATION [FRAME legacy]]
+#                   SOURCES_VAR <var>)
 # Generates the classes described in the .drv files into <dir> at build time
 # (headers in <dir>/include, units in <dir>/src) through the custom target
 # <target>, and sets <var> to the generated units. Only the classes named in
 # the HOOK_DEFAULTS list get weak empty hooks; every other class's hooks must
 # be defined by hand-written code. The list of outputs is read
 # from the generator at configure time; AUTOMATION reads automation
-# descriptions (drv/automation) instead of class descriptions; a change of a description or of the
+# descriptions (drv/automation) instead of class descriptions, FRAME legacy in the
+# older build's frame; a change of a description or of the
 # generator re-runs the configuration, so added schemas and classes appear.
 set(BRENFOLD_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/brenfold_gen.py)
 file(GLOB BRENFOLD_GENERATOR_SOURCES ${CMAKE_CURRENT_LIST_DIR}/*.py)
 
 function(brenfold_generate target)
-  cmake_parse_arguments(G "AUTOMATION" "OUTPUT_DIR;SOURCES_VAR;HOOK_DEFAULTS" "DRV" ${ARGN})
+  cmake_parse_arguments(G "AUTOMATION" "OUTPUT_DIR;SOURCES_VAR;HOOK_DEFAULTS;FRAME" "DRV" ${ARGN})
   set(defaults)
   if(G_AUTOMATION)
     set(defaults --automation)
+  endif()
+  if(G_FRAME)
+    list(APPEND defaults --frame ${G_FRAME})
   endif()
   if(G_HOOK_DEFAULTS)
     list(APPEND defaults --defaults ${G_HOOK_DEFAULTS})

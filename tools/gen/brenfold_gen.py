@@ -6,6 +6,7 @@ Usage:
   brenfold_gen.py --out DIR --list FILE.drv...   print the files it would write
   brenfold_gen.py --check FILE.drv...            only check the descriptions
   brenfold_gen.py --automation ...               the same for automation descriptions
+  brenfold_gen.py --automation --frame legacy .. the older build's frame of them
 
 --defaults LIST names the classes whose hand-written parts get weak empty
 defaults (classes whose home is not built yet); no other class gets any.
@@ -24,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen_automation import check_automation, parse_automation  # noqa: E402
 from gen_automation_emit import emit_export_table, emit_interface_header, emit_unit  # noqa: E402
+from gen_automation_legacy import emit_legacy_export_table, emit_legacy_header, emit_legacy_unit  # noqa: E402
 from gen_automation_owner import emit_owner  # noqa: E402
 from gen_check import check, check_defaults  # noqa: E402
 from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
@@ -39,6 +41,8 @@ def main(argv):
     ap.add_argument("--check", action="store_true", help="only check the descriptions")
     ap.add_argument("--defaults", help="list of the classes that get weak hook defaults")
     ap.add_argument("--automation", action="store_true", help="the files are automation descriptions")
+    ap.add_argument("--frame", choices=("standard", "legacy"), default="standard",
+                    help="the automation frame to generate (legacy: the older build's)")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     if not args.check and not args.out:
@@ -108,6 +112,14 @@ def automation(args):
     if args.check:
         return 0
     texts = {}
+    if args.frame == "legacy":
+        for a in autos:
+            source = os.path.basename(a.file)
+            texts["include/automation/%s_Interface.h" % a.c_name] = emit_legacy_header(a, source)
+            texts["src/ja_%s_jam.cpp" % a.unit] = emit_legacy_unit(a, source)
+        texts["include/automation/ja_legacy_export_table.h"] = emit_legacy_export_table(
+            autos, ", ".join(os.path.basename(a.file) for a in autos))
+        return write_texts(args, texts)
     for a in autos:
         source = os.path.basename(a.file)
         texts["include/automation/%s_Interface.h" % a.c_name] = emit_interface_header(a, source)
@@ -117,6 +129,10 @@ def automation(args):
             texts["src/ja_%s_owner.cpp" % a.unit] = owner
     texts["include/automation/ja_export_table.h"] = emit_export_table(
         autos, ", ".join(os.path.basename(a.file) for a in autos))
+    return write_texts(args, texts)
+
+
+def write_texts(args, texts):
     if args.list:
         for rel in texts:
             print(os.path.join(args.out, rel))

@@ -15,7 +15,7 @@ ARG_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles", "
 TYPED = ("tag", "tags", "ptr", "ptrs", "enum", "struct", "structs")
 DIRECTIONS = ("in", "result", "out")
 METHOD_KINDS = ("method", "get", "set", "dispose")
-PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object", "block")
+PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object", "block", "struct")
 PROPERTY_KINDS = ("logical", "int", "double", "string", "enum", "tag", "subobject", "records", "contents")
 STRUCTS = {"Point3d": 3, "Vector3d": 3, "Matrix3x3": 9}
 JOURNAL_NAME_RE = re.compile(r"^[A-Za-z][A-Za-z0-9_.]*$")
@@ -419,6 +419,13 @@ def check_automation(auto, errors):
             err(where, "print %s: slot %d is no property getter" % (method, slot))
         elif kind == "enum" and (len(extra) != 2 or extra[0] not in auto.enums):
             err(where, "print enum needs the enumeration and its short name")
+        elif kind == "double" and extra and (len(extra) != 2 or extra[0] != "tolerance"):
+            err(where, "print double takes nothing more, or tolerance \"text\"")
+        elif kind == "struct" and ([a.kind for a in m.arguments] != ["struct"] or not extra or
+                                   extra[0] != m.arguments[0].type or
+                                   (len(extra) != 1 and (len(extra) != 3 or extra[1] != "tolerance"))):
+            err(where, "print struct %s: slot %d gives one structure; name it, then optionally tolerance \"text\"" %
+                (method, slot))
     for kind, prop, slot, flag, where in auto.accessors:
         m = slots.get(slot)
         if m is None or m.kind != "get" or m.journal_name != prop:

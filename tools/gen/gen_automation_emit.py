@@ -392,10 +392,11 @@ def replay_signature(auto, m):
     return sig
 
 
-def _print_block(auto, m, method, self_expr, src, indent):
+def _print_block(auto, m, method, self_expr, src, indent, param):
     """A method block of the test print: the adapter called, its error code
-    printed when it fails, else its objects by tag (structures not printed);
-    the arrays it gives freed."""
+    printed when it fails, else its objects, with their details when object
+    details are asked for, else by tag (structures not printed); the arrays
+    it gives freed."""
     n = Names(auto, m)
     pad = " " * indent
     w = [pad + "{\n", pad + "  JAM_test_print_method_start(\"%s\");\n" % method]
@@ -419,11 +420,17 @@ def _print_block(auto, m, method, self_expr, src, indent):
              pad + "  } else {\n")
     for a in m.arguments:
         if a.kind == "ptr":
-            w.append(pad + "    JAM_test_print_param_tag(%s ? OM_ask_object_tag(%s) : 0, \"%s\", 0);\n" % (
-                a.ident, a.ident, a.type))
+            w.append(pad + "    if (Vorn::JAM::Autotest::m_objectDetails == 1 && %s != nullptr)\n" % a.ident + pad +
+                     "      JAM_test_print_param_object_ptr(%s, \"%s\", \"%s\", 0);\n" % (a.ident, param, a.type) +
+                     pad + "    else\n" + pad +
+                     "      JAM_test_print_param_tag(%s ? OM_ask_object_tag(%s) : 0, \"%s\", 0);\n" % (
+                         a.ident, a.ident, a.type))
         elif a.kind == "ptrs":
-            w.append(pad + "    for (int k = 0; k < %s_count; ++k)\n" % a.ident + pad +
-                     "      JAM_test_print_param_tag(%s[k] ? OM_ask_object_tag(%s[k]) : 0, \"%s\", 0);\n" % (
+            w.append(pad + "    if (Vorn::JAM::Autotest::m_objectDetails == 1)\n" + pad +
+                     "      JAM_test_print_param_object_ptr_array(reinterpret_cast<void* const*>(%s), %s_count, "
+                     "\"%s\", \"%s\", 0, 0);\n" % (a.ident, a.ident, param, a.type) + pad + "    else\n" + pad +
+                     "      for (int k = 0; k < %s_count; ++k)\n" % a.ident + pad +
+                     "        JAM_test_print_param_tag(%s[k] ? OM_ask_object_tag(%s[k]) : 0, \"%s\", 0);\n" % (
                          a.ident, a.ident, a.type))
     w.append(pad + "  }\n")
     for a in m.arguments:
@@ -431,6 +438,24 @@ def _print_block(auto, m, method, self_expr, src, indent):
             w.append(pad + "  SM_free(%s);\n" % a.ident)
     w.append(pad + "  JAM_test_print_method_end(\"%s\");\n" % method + pad + "}\n")
     return "".join(w)
+
+
+def _print_struct(auto, m, method, self_expr, src, indent, param, extra):
+    """A structure getter's block: the members by name, with the tolerance
+    text when one is given; a failure prints its code."""
+    n = Names(auto, m)
+    pad = " " * indent
+    a = m.arguments[0]
+    tolerance = '"%s"' % extra[2] if len(extra) == 3 else "nullptr"
+    return (pad + "{\n" + pad + "  JAM_test_print_method_start(\"%s\");\n" % method +
+            pad + "  double value[9] = {};\n" + pad + "  int code = 0;\n" + pad + "  try {\n" +
+            pad + "    code = %s(%s, value);\n" % (auto.peeks.get(m.slot, n.adapter), self_expr) +
+            pad + "  } catch (const std::exception& e) {  // a getter's failure is printed as its code\n" +
+            pad + "    code = Vorn::JAM::CatchInPrinter(e, \"%s\", __LINE__);\n" % src + pad + "  }\n" +
+            pad + "  if (code != 0)\n" + pad + "    JAM_test_print_error(\"%s\", code);\n" % method +
+            pad + "  else\n" + pad + "    JAM_test_print_param_struct(%s, value, \"%s\", %s, 0);\n" % (
+                handle(a.type), param, tolerance) +
+            pad + "  JAM_test_print_method_end(\"%s\");\n" % method + pad + "}\n")
 
 
 def _print_tag(auto, slots):
@@ -441,7 +466,11 @@ def _print_tag(auto, slots):
     for kind, method, slot, param, extra, _ in auto.prints:
         if kind == "block":
             w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "tag", "tag"),
-                                  "ja_%s_jam.cpp" % auto.unit, 4))
+                                  "ja_%s_jam.cpp" % auto.unit, 4, param))
+            continue
+        if kind == "struct":
+            w.append(_print_struct(auto, slots[slot], method, self_of(auto, slots[slot], "tag", "tag"),
+                                   "ja_%s_jam.cpp" % auto.unit, 4, param, extra))
             continue
         adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
@@ -454,6 +483,9 @@ def _print_tag(auto, slots):
         elif kind == "object":
             w.append("    JAM_test_print_object_prop(\"%s\", tag, [](tag_t t, tag_t* v) { return %s(%s, v); }, "
                      "\"%s\", \"%s\");\n" % (method, adapter, me, param, extra[0] if extra else a.type))
+        elif kind == "double" and extra:
+            w.append("    JAM_test_print_double_tol_prop(\"%s\", tag, [](tag_t t, double* v) { return %s(%s, v); }, "
+                     "\"%s\", \"%s\");\n" % (method, adapter, me, param, extra[1]))
         else:
             ctype = {"string": "char*", "int": "int", "double": "double", "logical": "logical"}[kind]
             w.append("    JAM_test_print_%s_prop(\"%s\", tag, [](tag_t t, %s* v) { return %s(%s, v); }, \"%s\");\n" % (
@@ -478,7 +510,12 @@ def _print_ptr(auto, slots, src):
              object_type(auto), object_type(auto), auto.journal_class, auto.journal_class)]
     for kind, method, slot, param, extra, _ in auto.prints:
         if kind == "block":
-            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4))
+            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4,
+                                  param))
+            continue
+        if kind == "struct":
+            w.append(_print_struct(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4,
+                                   param, extra))
             continue
         adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
@@ -505,6 +542,9 @@ def _print_ptr(auto, slots, src):
         elif kind == "string":
             w.append("      } else {\n        JAM_test_print_param_string(value, \"%s\", 0);\n"
                      "        SM_free(value);\n      }\n" % param)
+        elif kind == "double" and extra:
+            w.append("      } else {\n        JAM_test_print_param_double_tol(value, \"%s\", \"%s\", 0);\n"
+                     "      }\n" % (param, extra[1]))
         else:
             w.append("      } else {\n        JAM_test_print_param_%s(value, \"%s\", 0);\n      }\n" % (kind, param))
         w.append("      JAM_test_print_method_end(\"%s\");\n    }\n" % method)

@@ -20,6 +20,7 @@
 #include "automation/DatumConstraint_Interface.h"
 #include "automation/Features_DatumBuilder_Interface.h"
 #include "automation/Features_DatumPlaneBuilder_Interface.h"
+#include "automation/Features_OvercrownBuilder_Interface.h"
 #include "automation/Features_ResizePlaneBuilder_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
@@ -42,6 +43,7 @@
 #include "vorn/ModlDatumJA/ResizePlaneBuilder.h"
 #include "vorn/ModlFeatureJA/WrapBuilder.h"
 #include "vorn/SketchJA/SketchInPlaceBuilder.h"
+#include "vorn/OVERCROWN_BLDR.h"
 #include "datums/datum_builders.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
@@ -291,6 +293,29 @@ void measures(void* library, const host::BlockPart& block) {
   for (DLOG__ja_data_t* r : records) host::check("Dispose", dispose(r));
 }
 
+// A global shaping builder's target and tolerances, set and read back
+// through the entry points.
+void globalShaping(void* library, tag_t shaping, tag_t topFref) {
+  auto initData = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_init_data);
+  auto setFaces = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_set_target_faces);
+  auto getFaces = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_get_target_faces);
+  auto setDistance = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_set_distance_tolerance);
+  auto setAngle = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_set_angular_tolerance);
+  auto getDistance = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_get_distance_tolerance);
+  auto getAngle = LIBRARY_FN(library, XJA_OVERCROWN_BUILDER_get_angular_tolerance);
+  const tag_t top = ASSO_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(topFref)));
+  host::check("the global shaping settings", initData(shaping) || setFaces(shaping, 1, &top) ||
+                                                 setDistance(shaping, 0.01) || setAngle(shaping, 0.5));
+  int count = 0;
+  tag_t* faces = nullptr;
+  double distance = 0, angle = 0;
+  host::check("the global shaping read-back",
+              getFaces(shaping, &count, &faces) || getDistance(shaping, &distance) || getAngle(shaping, &angle));
+  std::printf("  global shaping builder: %d target face%s (the top face: %s), tolerances %g and %g read back\n",
+              count, count == 1 ? "" : "s", count == 1 && faces[0] == top ? "yes" : "no", distance, angle);
+  SM_free(faces);
+}
+
 // The datum collection and the builders the automation layer owns, on the
 // job's block (top face z = 40).
 void builders(void* library, const host::BlockPart& block, const std::string& journalFile) {
@@ -313,6 +338,7 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   using WrapCreate = Vorn::ModlFeatureJA::WrapBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
   using DupinCreate = Vorn::ModlAO::DupinBuilder* (*)(Vorn::PART_part*);
   using SketchCreate = Vorn::SketchJA::SketchInPlaceBuilder* (*)(Vorn::PART_part*, Vorn::SKETCH_new_sketch*);
+  using OvercrownCreate = Vorn::OVERCROWN_BLDR* (*)(Vorn::CM_part*);
   auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
 
   tag_t builder = 0, feature = 0, plane = 0;
@@ -388,9 +414,11 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   std::printf("  in-place sketch builder defaults: CreateIntermediateDatumCsys %s, MakeOriginAssociative %s, "
               "PlaneOption %s\n", csys ? "true" : "false", associative ? "true" : "false",
               option >= 0 && option < 4 ? options[option] : "(out of range)");
+  auto* shaping = host::symbol<OvercrownCreate>(library, "_ZN4Vorn21OVERCROWN_BLDRFactory6objectEPNS_7CM_partE")(cm);
+  globalShaping(library, OM_ask_object_tag(shaping), topFace(block.block));
   for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(resize), static_cast<Vorn::OM::Object*>(wrap),
                               static_cast<Vorn::OM::Object*>(dupin), static_cast<Vorn::OM::Object*>(inPlace),
-                              TAG_ask_pointer_of_tag(builder)})
+                              static_cast<Vorn::OM::Object*>(shaping), TAG_ask_pointer_of_tag(builder)})
     OM_delete_object(o);
 }
 

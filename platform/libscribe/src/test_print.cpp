@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundry/memory.h"
+#include "foundry/om.h"
 #include "scribe/jam.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_print.h"
@@ -38,6 +39,35 @@ std::string Ref(bool pointer, unsigned long long value) {
 }
 
 std::string Label(const char* label) { return label != nullptr ? label : ""; }
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::string Tolerance(const char* tolerance) {
+  return tolerance != nullptr && *tolerance != '\0' ? std::string(" (tolerance ") + tolerance + ")" : std::string();
+}
+
+// Prints the object with its class's print function, nested one level
+// below the current line; false when the class has none.
+bool PrintDetails(const void* object, const char* param, const char* class_name) {
+  JAM_print_fn_t fn = PrintFunctionOf(class_name);
+  if (fn == nullptr || object == nullptr) return false;
+  const unsigned long long value = reinterpret_cast<unsigned long long>(object);
+  const int indent = S().print_indent;
+  JournalPauser pause;
+  if (S().alive.count({true, value}) != 0) {
+    void* pointer = const_cast<void*>(object);
+    fn(&pointer, param, indent + 1);
+  } else {
+    tag_t tag = OM_ask_object_tag(static_cast<const OM_object_t*>(object));
+    fn(&tag, param, indent + 1);
+  }
+  S().print_indent = indent;
+  return true;
+}
 
 template <class Value, class Getter, class Print>
 void Property(const char* method, tag_t tag, Getter getter, Print print) {
@@ -149,9 +179,50 @@ void JAM_test_print_param_invalid_enum(int value, const char* param, int) {
 }
 
 void JAM_test_print_param_double(double value, const char* param, int) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  Line(Label(param) + " = " + text, 1);
+  Line(Label(param) + " = " + Number(value), 1);
+}
+
+void JAM_test_print_param_double_tol(double value, const char* param, const char* tolerance, int) {
+  Line(Label(param) + " = " + Number(value) + Tolerance(tolerance), 1);
+}
+
+void JAM_test_print_param_struct(JAM_type_struct_s* structure, const double* values, const char* param,
+                                 const char* tolerance, int) {
+  static const char* const kPoint[] = {"X", "Y", "Z"};
+  static const char* const kMatrix[] = {"Xx", "Xy", "Xz", "Yx", "Yy", "Yz", "Zx", "Zy", "Zz"};
+  const int n = StructDoubles(structure);
+  Line(Label(param) + " = " + StructName(structure) + " {", 1);
+  for (int i = 0; i < n && values != nullptr; ++i)
+    Line(std::string(n == 9 ? kMatrix[i] : kPoint[i]) + " = " + Number(values[i]) + Tolerance(tolerance), 2);
+  Line("}", 1);
+}
+
+void JAM_test_print_param_object_ptr(const void* object, const char* param, const char* class_name, int) {
+  if (PrintDetails(object, param, class_name)) return;
+  const auto value = reinterpret_cast<unsigned long long>(object);
+  const bool pointer = S().alive.count({true, value}) != 0;
+  const unsigned long long shown =
+      pointer || object == nullptr ? value : OM_ask_object_tag(static_cast<const OM_object_t*>(object));
+  Line(Label(param) + " = " + Label(class_name) + " " + Ref(pointer, shown), 1);
+}
+
+void JAM_test_print_param_object_ptr_array(void* const* objects, int count, const char* param,
+                                           const char* class_name, int type, int) {
+  for (int k = 0; k < count && objects != nullptr; ++k) {
+    const std::string name = Label(param) + "[" + std::to_string(k) + "]";
+    if (objects[k] == nullptr)
+      Line(name + " = 0", 1);
+    else
+      JAM_test_print_param_object_ptr(objects[k], name.c_str(), class_name, type);
+  }
+}
+
+void JAM_test_print_param_ptr_array(void* const* objects, int count, const char* param, const char* class_name,
+                                    int) {
+  for (int k = 0; k < count && objects != nullptr; ++k)
+    Line(Label(param) + "[" + std::to_string(k) + "] = " + Label(class_name) + " " +
+             Ref(true, reinterpret_cast<unsigned long long>(objects[k])),
+         1);
 }
 
 void JAM_test_print_param_int(int value, const char* param, int) {
@@ -217,6 +288,11 @@ void JAM_test_print_int_prop(const char* method, tag_t tag, JAM_int_getter_t get
 
 void JAM_test_print_double_prop(const char* method, tag_t tag, JAM_double_getter_t getter, const char* param) {
   Property<double>(method, tag, getter, [&](double v) { JAM_test_print_param_double(v, param, 0); });
+}
+
+void JAM_test_print_double_tol_prop(const char* method, tag_t tag, JAM_double_getter_t getter, const char* param,
+                                    const char* tolerance) {
+  Property<double>(method, tag, getter, [&](double v) { JAM_test_print_param_double_tol(v, param, tolerance, 0); });
 }
 
 void JAM_test_print_logical_prop(const char* method, tag_t tag, JAM_logical_getter_t getter, const char* param) {

@@ -1,5 +1,7 @@
 // Boxes, mass properties and faceting.
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -44,6 +46,19 @@ TopoDS_Shape shape_for_measure(int tag) {
     default:
       fail(VX_ERROR_wrong_class);
   }
+}
+
+// Planar faces bounded by straight edges only: the fixed Gauss rule of the
+// mass integration is exact for them (polynomial integrands along lines),
+// so the adaptive refinement would only repeat the same value.
+bool polyhedral(const TopoDS_Shape& s) {
+  for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(f.Current()), false).GetType() != GeomAbs_Plane) return false;
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (!BRep_Tool::Degenerated(edge) && BRepAdaptor_Curve(edge).GetType() != GeomAbs_Line) return false;
+  }
+  return true;
 }
 
 // Length of the boundary: free edges of sheets, every edge of a face once
@@ -137,8 +152,13 @@ int VX_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
       if (d < 0 || (dim >= 0 && d != dim)) fail(VX_ERROR_bad_value);
       dim = d;
       GProp_GProps g;
-      if (d == 3) {
+      const bool exact = d >= 2 && polyhedral(s);
+      if (d == 3 && exact) {
+        BRepGProp::VolumeProperties(s, g);
+      } else if (d == 3) {
         BRepGProp::VolumeProperties(s, g, eps);
+      } else if (d == 2 && exact) {
+        BRepGProp::SurfaceProperties(s, g);
       } else if (d == 2) {
         BRepGProp::SurfaceProperties(s, g, eps);
       } else {

@@ -28,6 +28,7 @@
 #include "document/so.h"
 #include "foundry/memory.h"
 #include "foundry/property.h"
+#include "scribe/jam_print.h"
 #include "kernel_faults.h"
 #include "measure/measure_data.h"
 #include "measure/measure_properties.h"
@@ -161,6 +162,29 @@ TEST_F(MeasureClasses, LengthAnglesAndMassProperties) {
   double perimeter = 0;
   ASSERT_EQ(XJA_MEASURE_FACES_get_perimeter(faces, &perimeter), 0);
   EXPECT_NEAR(perimeter, 320, 1e-6);
+}
+
+// The test print of a mass-properties record: its values with their
+// tolerance, the centroid by member, then the generic record.
+TEST_F(MeasureClasses, TheMassPropertiesPrintCarriesTolerancesAndTheCentroid) {
+  const tag_t units[5] = {0, 0, 0, 0, 0};
+  DLOG__ja_data_t* mass = nullptr;
+  ASSERT_EQ(X35JA_MEASURE_MANAGER_new_mass_properties(part, 5, units, 0.99, 1, &block.body_entity, &mass), 0);
+  Kept(mass);
+  JAMX_test_print_begin();
+  JAMX_test_print_object("MeasureBodies", &mass, "mass");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const char* lines[] = {"unit_value = AnalysisUnit.GramMillimeter", "volume_value = 240000 (tolerance 0.0001)",
+                         "area_value = 24800 (tolerance 0.0001)", "GetCentroid():", "coordinates = Point3d {",
+                         "X = 50 (tolerance 0.0001)", "Y = 30 (tolerance 0.0001)", "Z = 20 (tolerance 0.0001)",
+                         "GenericMeasure:"};
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+    at = found;
+  }
 }
 
 // Seven units keep five; fourteen tolerances keep eleven (accuracy mode 2).

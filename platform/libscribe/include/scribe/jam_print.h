@@ -36,6 +36,8 @@ void JAM_test_print_ptr_end(void);
 void JAM_test_print_string_prop(const char* method, tag_t tag, JAM_string_getter_t getter, const char* param);
 void JAM_test_print_int_prop(const char* method, tag_t tag, JAM_int_getter_t getter, const char* param);
 void JAM_test_print_double_prop(const char* method, tag_t tag, JAM_double_getter_t getter, const char* param);
+void JAM_test_print_double_tol_prop(const char* method, tag_t tag, JAM_double_getter_t getter, const char* param,
+                                    const char* tolerance);
 void JAM_test_print_logical_prop(const char* method, tag_t tag, JAM_logical_getter_t getter, const char* param);
 void JAM_test_print_enum_prop(const char* method, tag_t tag, JAM_int_getter_t getter, const char* param,
                               JAM_type_enum_s* enumeration, const char* short_name);
@@ -50,6 +52,21 @@ void JAM_test_print_param_int(int value, const char* param, int type);
 void JAM_test_print_param_logical(logical value, const char* param, int type);
 void JAM_test_print_param_string(const char* value, const char* param, int type);
 void JAM_test_print_param_object(tag_t tag, const char* param, const char* class_name, int type);
+// A value a comparison may take within the tolerance text ("0.0001").
+void JAM_test_print_param_double_tol(double value, const char* param, const char* tolerance, int type);
+// A structure's members by name (Point3d and Vector3d X, Y, Z; Matrix3x3
+// Xx ... Zz), each with the tolerance text (null: none).
+void JAM_test_print_param_struct(JAM_type_struct_s* structure, const double* values, const char* param,
+                                 const char* tolerance, int type);
+// An object with its details: its class's test print nested under the
+// parameter (a pointer object when the journal knows it so, else the
+// object's tag); a class without a print function prints the reference.
+void JAM_test_print_param_object_ptr(const void* object, const char* param, const char* class_name, int type);
+// The objects of an array: with their details, or by reference.
+void JAM_test_print_param_object_ptr_array(void* const* objects, int count, const char* param,
+                                           const char* class_name, int type, int flags);
+void JAM_test_print_param_ptr_array(void* const* objects, int count, const char* param, const char* class_name,
+                                    int type);
 void JAM_test_print_error(const char* method, int code);
 void JAM_test_print_tag_of_class(tag_t tag, const char* base, const char* label, int indent);
 void JAM_test_print_ptr_of_class(const void* object, const char* base, const char* label, int indent);

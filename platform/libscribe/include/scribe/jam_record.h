@@ -34,6 +34,29 @@ struct Call {
   CallArgument* arguments = nullptr;
   int argument_count = 0;
   int result_code = 0;
+
+  // The older frame's accessors of recorded argument i: inputs by value
+  // (texts and arrays as their storage), results and outputs by address.
+  tag_t GetInputTag(int i) const { return *static_cast<const tag_t*>(arguments[i].value); }
+  int GetInputInt(int i) const { return *static_cast<const int*>(arguments[i].value); }
+  logical GetInputLogical(int i) const { return *static_cast<const logical*>(arguments[i].value); }
+  double GetInputDouble(int i) const { return *static_cast<const double*>(arguments[i].value); }
+  const char* GetInputString(int i) const { return static_cast<const char*>(arguments[i].value); }
+  const void* GetInputArray(int i) const { return arguments[i].value; }
+  // An input array's count, never below 0.
+  int GetInputCount(int i) const {
+    const int n = arguments[i].count_pointer != nullptr ? *arguments[i].count_pointer : arguments[i].count;
+    return n > 0 ? n : 0;
+  }
+  tag_t* GetOutputTag(int i) const { return static_cast<tag_t*>(arguments[i].value); }
+  int* GetOutputInt(int i) const { return static_cast<int*>(arguments[i].value); }
+  logical* GetOutputLogical(int i) const { return static_cast<logical*>(arguments[i].value); }
+  double* GetOutputDouble(int i) const { return static_cast<double*>(arguments[i].value); }
+  void* GetOutputPointer(int i) const { return arguments[i].value; }
+  // Where a result array's count is written.
+  int* GetOutputCount(int i) const { return arguments[i].count_pointer = &arguments[i].count; }
+  void* GetThisPointer() const { return object; }
+  void SetStatus(int code) { result_code = code; }
 };
 
 enum class Direction { In, Result, Out };

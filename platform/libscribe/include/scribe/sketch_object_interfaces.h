@@ -1,6 +1,7 @@
 #pragma once
 // Interface tables of the automation classes the sketch builders call by
-// journal class name: "Sketch", "SketchCollection", "Builder", "Session"
+// journal class name: "Sketch", "SketchCollection", "Builder",
+// "Features.FeatureBuilder", "Session",
 // "Preferences.SessionModeling" and "Preferences.PartModeling".
 // Operations answer 0 or a code.
 
@@ -36,6 +37,14 @@ class Builder_Interface : public IJAInterface {
   // Commits the builder: *object the object it made or edited (0 none).
   virtual int Commit(tag_t builder, tag_t* object) = 0;
   virtual int Destroy(tag_t builder) = 0;
+};
+
+// "Features.FeatureBuilder": a feature builder by tag. Its one operation
+// commits the builder through the "Builder" table; *feature the feature it
+// made or edited (0 none).
+class Features_FeatureBuilder_Interface : public IJAInterface {
+ public:
+  virtual int CommitFeature(tag_t builder, tag_t* feature) = 0;
 };
 
 // "Session": the session's sketch-state flag (the sketch task keeps its own
