@@ -112,6 +112,36 @@ Made UntrimmedSheet(const Handle(Geom_Surface)& surface, const CutBox& cut, Side
   return made;
 }
 
+// Whether every wall body is an open sheet (no solid; a free edge).
+bool OpenSheets(const std::vector<int>& bodies) {
+  for (int b : bodies) {
+    const TopoDS_Shape& s = get(b).shape;
+    if (TopExp_Explorer(s, TopAbs_SOLID).More()) return false;
+    TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+    TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+    bool free = false;
+    for (int i = 1; i <= edge_faces.Extent() && !free; ++i) free = edge_faces(i).Extent() == 1;
+    if (!free) return false;
+  }
+  return true;
+}
+
+// The sheet over open sheet walls ends where the walls do: across where the
+// shorter of the two contact runs ends (no face of the walls closes it off
+// there).
+void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side sides[2], Made* made,
+                 double tolerance) {
+  if (cut.contacts[0].size() != 1 || cut.contacts[1].size() != 1) return;
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k)
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) return;
+  const int along = 1 - cut.contacts[0].front().first;
+  const double lo = std::max(runs[0][0], runs[1][0]), hi = std::min(runs[0][1], runs[1][1]);
+  if (!(hi > lo)) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
+}
+
 // The blend faces of a worked-out result and the wall faces each meets.
 Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodies) {
   Made made;
@@ -296,6 +326,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
         if (!attach) made = FacesOf(outcome, sides, bodies);
+        if (!attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
+          ToWallsEnds(surface, cut, sides, &made, tolerance);
       } else {
         const double size = std::max(sizes.left.Largest(), sizes.right.Largest());
         made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,

@@ -184,6 +184,11 @@ void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
 void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>* faces,
                  std::vector<std::vector<int>>* walls, double tolerance);
 
+// The sheet's faces cut across where the run [lo, hi] along the surface's
+// parameter `along` ends (the fault insufficient when nothing stays).
+void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double hi,
+              std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
+
 // Limit planes and caps with the walls of one solid attached: the outcome
 // (the sewn solid and its history from `before`) keeps the blend's change
 // on the limits' kept sides only; VX_ERROR_bad_value for sheet walls.

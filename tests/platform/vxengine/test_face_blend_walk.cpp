@@ -81,6 +81,16 @@ TEST(KernelBlendWalk, AFloorAgainstAFlatThenRoundWall) {
     EXPECT_LT(Nearest(faces, {c * ca * kMm, c * sa * kMm, 0}), tol);
     EXPECT_LT(Nearest(faces, {kR * ca * kMm, kR * sa * kMm, kBall * kMm}), tol);
   }
+  // Cut to where the walls end: y -40 and x 0; the quarter cylinder over
+  // 40 and the quarter torus round the quarter turn.
+  for (int f : faces) {
+    VX_BOX_s box{};
+    ASSERT_EQ(VX_TOPOL_find_box(f, &box), 0);
+    EXPECT_GT(box.coord[0], -1e-6);
+    EXPECT_GT(box.coord[1], -kW * kMm - 1e-6);
+  }
+  const double torus = M_PI / 2 * kBall * (c * M_PI / 2 + kBall), flat = M_PI / 2 * kBall * kW;
+  EXPECT_NEAR(m.area(), (torus + flat) * kMm * kMm, 1e-3 * (torus + flat) * kMm * kMm);
   // Each blend face comes from the floor and the wall faces it touches.
   for (int i = 0; i < m.n_blends; ++i) {
     int cls = 0;
