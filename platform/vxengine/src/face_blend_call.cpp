@@ -142,6 +142,21 @@ void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side si
   fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
 }
 
+// New entities go into a given partition while it lives; the current one
+// comes back after.
+class PartitionFor {
+ public:
+  explicit PartitionFor(int partition) : was_(current_partition()) {
+    if (partition) set_current_partition(partition);
+  }
+  ~PartitionFor() { set_current_partition(was_); }
+  PartitionFor(const PartitionFor&) = delete;
+  PartitionFor& operator=(const PartitionFor&) = delete;
+
+ private:
+  int was_;
+};
+
 // The blend faces of a worked-out result and the wall faces each meets.
 Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodies) {
   Made made;
@@ -275,6 +290,11 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     if (o.user_surface && get(o.user_surface, Kind::Surface).partition != partition)
       fail(VX_ERROR_partition_mismatch);
     if (o.spine && get(o.spine, Kind::Curve).partition != partition) fail(VX_ERROR_partition_mismatch);
+    // A given partition takes a new sheet; sewn walls stay in their own.
+    if (o.partition) {
+      get(o.partition, Kind::Partition);
+      if (attach && o.partition != partition) fail(VX_ERROR_partition_mismatch);
+    }
     fblend::CheckLimits(o, partition);
     // Walls attached take limit planes and caps on the walls of one solid.
     if (attach && o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
@@ -367,7 +387,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         made.faces.push_back(face);
         made.walls.push_back(around);
       }
-    } else {
+    }
+    const PartitionFor into(o.partition);
+    if (!attach) {
       BRep_Builder builder;
       TopoDS_Shell shell;
       builder.MakeShell(shell);

@@ -141,6 +141,8 @@ typedef struct VX_FACE_make_blend_o_s {
   logical smooth_across;             // with 18410
   logical angle_set;
   double angle;                      // smooth-edge angle (0: none)
+  int partition;                     // where the new sheet, its geometry and rib
+                                     // curves go; 0: the current partition
 } VX_FACE_make_blend_o_s;
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
