@@ -106,3 +106,66 @@ TEST(KernelBlendWalk, AFloorAgainstAFlatThenRoundWall) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block with its right front vertical edge rounded (radius 20 mm, the
+// kernel's own blend): front, round and right make one side of three
+// surfaces.
+struct RoundedBlock {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int round = 0;
+  RoundedBlock() {
+    VX_FACE_make_blend_o_s o{};
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = 20 * kMm;
+    const int right = block.face("right"), front = block.face("front");
+    fx::Made m;
+    EXPECT_EQ(VX_FACE_make_blend(1, &right, 1, &front, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.ribs, &m.fault),
+              0);
+    EXPECT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    const std::vector<int> faces = m.faces();
+    EXPECT_EQ(faces.size(), 1u);
+    if (!faces.empty()) round = faces[0];
+  }
+  ~RoundedBlock() { fixtures::delete_kernel_bodies(0); }
+};
+
+// The top blended to front, round and right sewn into the solid: the ball
+// takes the corner spandrel (1 - pi / 4) r^2 along the two straight runs
+// and round the quarter turn at its centroid's radius; each blend face
+// names the top and the side faces it meets.
+TEST(KernelBlendWalk, TopAgainstASideOfThreeSurfacesSewnIntoTheSolid) {
+  RoundedBlock rb;
+  ASSERT_NE(rb.round, 0);
+  const double before = fx::Amount(rb.block.body);
+  const int top = rb.block.face("top");
+  const int side[3] = {rb.block.face("front"), rb.round, rb.block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &top, 3, side, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], rb.block.body);
+  EXPECT_EQ(fixtures::check_body(rb.block.body), "");
+  const double r = kBall, spandrel = (1 - M_PI / 4) * r * r, reach = r * (10 - 3 * M_PI) / (12 - 3 * M_PI);
+  const double taken = spandrel * (80 + 40 + M_PI / 2 * (20 - reach));
+  EXPECT_NEAR((before - fx::Amount(rb.block.body)) / (kMm * kMm * kMm), taken, 1e-3 * taken);
+  // The blend runs 5 mm from its centre line (x, 5, 35) on the front and
+  // (95, y, 35) on the right.
+  const std::vector<int> faces = m.faces();
+  ASSERT_FALSE(faces.empty());
+  for (VX_VECTOR_s centre : {VX_VECTOR_s{40 * kMm, 5 * kMm, 35 * kMm}, VX_VECTOR_s{95 * kMm, 40 * kMm, 35 * kMm}})
+    EXPECT_NEAR(Nearest(faces, centre), kBall * kMm, 2e-5);
+  std::vector<int> met;
+  for (int i = 0; i < m.n_blends; ++i)
+    for (int j = 0; j < m.walls[i].n_topols; ++j) met.push_back(m.walls[i].topols[j]);
+  for (int f : {top, side[0], side[1], side[2]}) EXPECT_NE(std::find(met.begin(), met.end(), f), met.end()) << f;
+}
+
+}  // namespace blend_walk
