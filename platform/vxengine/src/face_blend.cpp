@@ -45,10 +45,14 @@ double EdgeLength(const TopoDS_Shape& e) {
   return g.Mass();
 }
 
-double FaceArea(const TopoDS_Shape& f) {
-  GProp_GProps g;
-  BRepGProp::SurfaceProperties(f, g);
-  return g.Mass();
+// Whether two faces on one surface are the same piece: area and centroid
+// (faces cut apart on one plane may have the same area).
+bool SamePiece(const TopoDS_Shape& a, const TopoDS_Shape& b, double tolerance) {
+  GProp_GProps ga, gb;
+  BRepGProp::SurfaceProperties(a, ga);
+  BRepGProp::SurfaceProperties(b, gb);
+  return std::fabs(ga.Mass() - gb.Mass()) <= 1e-9 * (1.0 + ga.Mass()) &&
+         ga.CentreOfMass().Distance(gb.CentreOfMass()) <= tolerance;
 }
 
 TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
@@ -468,13 +472,14 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   if (piece.IsNull()) throw Fault{VX_fxf_fault_range_c, {}};
   // The wall pieces and their neighbours across edges that are no section.
   std::vector<TopoDS_Shape> pieces;
+  std::vector<const TopoDS_TShape*> origins;  // the wall body face of each piece
   TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
   for (int b : bodies)
     for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next())
       for (const TopoDS_Shape& i : images(e.Current())) {
         bool seen = false;
         for (const TopoDS_Shape& q : pieces) seen = seen || q.IsSame(i);
-        if (!seen) pieces.push_back(i);
+        if (!seen) pieces.push_back(i), origins.push_back(e.Current().TShape().get());
       }
   for (const TopoDS_Shape& p : pieces) TopExp::MapShapesAndAncestors(p, TopAbs_EDGE, TopAbs_FACE, edge_faces);
   auto piece_index = [&](const TopoDS_Shape& f) {
@@ -502,6 +507,18 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
       for (const TopoDS_Shape& f : edge_faces.FindFromKey(contact)) {
         const int i = piece_index(f);
         if (i >= 0 && std::find(across.begin(), across.end(), i) == across.end()) across.push_back(i);
+      }
+    // A contact edge that runs over faces meeting on it (faces of a side
+    // side by side, sheets not sewn): the two pieces of one wall face.
+    if (across.size() > 2)
+      for (size_t a = 0; a < across.size(); ++a) {
+        std::vector<int> same;
+        for (int i : across)
+          if (origins[i] == origins[across[a]]) same.push_back(i);
+        if (same.size() == 2) {
+          across = same;
+          break;
+        }
       }
     if (across.size() != 2) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
     gp_Pnt p;
@@ -590,13 +607,11 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
             found = true;
           }
         // A piece the shell and solid fixes rebuilt: the face on its surface
-        // of its area.
+        // of its area and centroid.
         if (!found && !i.IsSame(e.Current())) {
           const Handle(Geom_Surface) on = BRep_Tool::Surface(TopoDS::Face(i));
-          const double area = FaceArea(i);
           for (TopExp_Explorer r(result, TopAbs_FACE); r.More(); r.Next())
-            if (BRep_Tool::Surface(TopoDS::Face(r.Current())) == on &&
-                std::fabs(FaceArea(r.Current()) - area) <= 1e-9 * (1.0 + area)) {
+            if (BRep_Tool::Surface(TopoDS::Face(r.Current())) == on && SamePiece(r.Current(), i, tolerance)) {
               outcome.history.AddModified(e.Current(), r.Current());
               break;
             }

@@ -605,20 +605,13 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   std::vector<Station> sts = Walk(g, walls, sides, sizes, ts, goal);
   // Ball sections: the planes across the centre line, once it is known.
   if (xsection == VX_blend_xsection_ball_c && !g.is_centre && sts.size() >= 4) {
-    Handle(TColgp_HArray1OfPnt) centres = new TColgp_HArray1OfPnt(1, static_cast<int>(sts.size()));
-    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, static_cast<int>(sts.size()));
-    for (size_t i = 0; i < sts.size(); ++i) {
-      centres->SetValue(static_cast<int>(i) + 1, sts[i].centre);
-      params->SetValue(static_cast<int>(i) + 1, sts[i].t);
-    }
-    GeomAPI_Interpolate fit(centres, params, false, goal);
-    fit.Perform();
-    if (!fit.IsDone()) throw Fault{VX_fxf_fault_unknown_c, {}};
+    // A closed run stays closed: its centre line closes where the guide does.
+    const bool closed = g.closed && sts.size() == ts.size();
     Guide centre = g;
-    centre.curve = fit.Curve();
-    centre.t0 = sts.front().t;
-    centre.t1 = sts.back().t;
-    centre.closed = false;
+    centre.curve = CentreLine(sts, closed, g.t1, goal);
+    centre.t0 = closed ? g.t0 : sts.front().t;
+    centre.t1 = closed ? g.t1 : sts.back().t;
+    centre.closed = closed;
     std::vector<double> again;
     for (const Station& st : sts) again.push_back(st.t);
     const bool spine_sizes = g.is_spine;
