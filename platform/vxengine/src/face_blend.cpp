@@ -11,6 +11,7 @@
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepLib.hxx>
+#include <BRepTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -107,22 +108,35 @@ bool FootOf(const Handle(Geom_Surface)& s, const gp_Pnt& p, double* u, double* v
   return true;
 }
 
-// Unit normal (du x dv) of the surface at the foot of the point; zero when
-// there is none.
-gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
-  double u = 0, v = 0;
-  gp_Vec su, sv;
-  if (!FootOf(s, p, &u, &v, &su, &sv)) return gp_Vec();
-  const gp_Vec n = su ^ sv;
-  return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
+// The parameters on the face of a point of its boundary edge, from the
+// edge's curve on the face (a projection on a closed rational surface may
+// find another foot), else by projection; false when there are none.
+bool UvOnEdge(const TopoDS_Face& face, const TopoDS_Edge& edge, const gp_Pnt& p, double tolerance, double* u,
+              double* v, gp_Vec* su, gp_Vec* sv) {
+  const Handle(Geom_Surface) on = BRep_Tool::Surface(face);
+  double first = 0, last = 0;
+  const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  if (!pc.IsNull()) {
+    const gp_Pnt2d uv = pc->Value(0.5 * (first + last));
+    gp_Pnt q;
+    on->D1(uv.X(), uv.Y(), q, *su, *sv);
+    if (q.Distance(p) <= std::max(10.0 * tolerance, BRep_Tool::Tolerance(edge))) {
+      *u = uv.X();
+      *v = uv.Y();
+      return true;
+    }
+  }
+  return FootOf(on, p, u, v, su, sv);
 }
 
-// Unit direction into the face at a point of its boundary, across the edge
-// direction and in the face's tangent plane; zero when neither side is in.
-gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
+// Unit direction into the face at the middle p of its boundary edge, across
+// the edge direction and in the face's tangent plane; zero when neither side
+// is in.
+gp_Vec InwardAt(const TopoDS_Face& face, const TopoDS_Edge& edge, const gp_Pnt& p, const gp_Vec& edge_dir,
+                double step, double tolerance) {
   double u0 = 0, v0 = 0;
   gp_Vec su, sv;
-  if (!FootOf(BRep_Tool::Surface(face), p, &u0, &v0, &su, &sv)) return gp_Vec();
+  if (!UvOnEdge(face, edge, p, tolerance, &u0, &v0, &su, &sv)) return gp_Vec();
   gp_Vec m = (su ^ sv) ^ edge_dir;
   if (m.Magnitude() < 1e-15) return gp_Vec();
   m.Normalize();
@@ -524,11 +538,17 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     gp_Pnt p;
     gp_Vec e;
     EdgeMiddle(contact, &p, &e);
-    const gp_Vec d_b = InwardAt(piece, p, e, step, tolerance);
-    const gp_Vec n_b = NormalAt(surface, p);
+    const gp_Vec d_b = InwardAt(piece, contact, p, e, step, tolerance);
+    gp_Vec n_b;
+    {
+      double u = 0, v = 0;
+      gp_Vec su, sv;
+      if (UvOnEdge(piece, contact, p, tolerance, &u, &v, &su, &sv) && (su ^ sv).Magnitude() > 1e-15)
+        n_b = (su ^ sv).Normalized();
+    }
     double score[2];
     for (int j = 0; j < 2; ++j) {
-      const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), p, e, step, tolerance);
+      const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), contact, p, e, step, tolerance);
       if (d_w.Magnitude() < 0.5 || d_b.Magnitude() < 0.5) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
       score[j] = d_w.Dot(n_b - d_b);
     }

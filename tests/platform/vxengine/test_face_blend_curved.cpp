@@ -367,4 +367,60 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnATopOfTwoFaces) {
   }
 }
 
+// The same ball on a floor of two coplanar sheets of their own planes, the
+// halves x < 30 and x > 30 mm, against the cylinder's side: the ball is
+// rolled station by station, its feet handed from sheet to sheet, and the
+// sheet it makes meets both.
+TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnTwoCoplanarSheets) {
+  const double R = 0.010, r = 0.002;
+  const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
+  fixtures::Placement at;
+  at.origin[0] = at.origin[1] = 30;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, at);
+  int sheets[2] = {0, 0}, halves[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VX_PLANE_sf_s p{VX_AXIS2_sf_s{{0.03 * k, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+    int surf = 0;
+    ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+    ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.03, 0.06}}, &sheets[k]), 0);
+    VX_ENTITY_delete(1, &surf);
+    halves[k] = BentCorner::Only(sheets[k]);
+  }
+  const int side = cylinder.face("side");
+  VX_FACE_make_blend_o_s options;
+  VX_FACE_make_blend_o_init(&options);
+  options.radius = r;
+  options.walls = VX_blend_walls_unattached_c;
+  Made m;
+  ASSERT_EQ(VX_FACE_make_blend(2, halves, 1, &side, false, false, &options, &m.n_sheets, &m.sheets, &m.n_blends,
+                               &m.blends, &m.walls, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  double blend_area = 0;
+  std::vector<int> met;
+  for (int i = 0; i < m.n_blends; ++i) {
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+    if (cls == VX_CLASS_face) blend_area += Amount(m.blends[i]);
+    met.insert(met.end(), m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+  }
+  EXPECT_NEAR(blend_area, area, 1e-3 * area);
+  for (int f : {halves[0], halves[1], side}) EXPECT_NE(std::find(met.begin(), met.end(), f), met.end()) << f;
+  for (double a : {0.5, 2.0, 3.5, 5.0}) {
+    const double cx = std::cos(a), cy = std::sin(a);
+    double nearest = 1e9;
+    for (int i = 0; i < m.n_blends; ++i) {
+      int cls = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+      if (cls == VX_CLASS_face)
+        nearest = std::min(nearest, RangeTo(m.blends[i], VX_VECTOR_s{0.03 + (R + r) * cx, 0.03 + (R + r) * cy, r}));
+    }
+    EXPECT_NEAR(nearest, r, 1e-6) << a;
+  }
+  VX_ENTITY_delete(1, &m.sheets[0]);
+  VX_ENTITY_delete(2, sheets);
+  fixtures::delete_kernel_bodies(0);
+}
+
 }  // namespace curved_ball
