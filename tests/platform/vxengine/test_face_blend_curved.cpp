@@ -296,9 +296,26 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnATopOfTwoFaces) {
   const double R = 0.010, r = 0.002;
   const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
   const double ring = 2 * M_PI * (r * r * (R + r / 2) - M_PI * r * r * (R + r) / 4 + r * r * r / 3);
-  for (int walls : {VX_blend_walls_attach_c, VX_blend_walls_unattached_c}) {
-    SCOPED_TRACE(walls);
-    fixtures::KernelBody plate = fixtures::make_block(60, 60, 10);
+  const struct {
+    int walls;
+    bool two_blocks;  // the plate two blocks side by side: two planes
+  } cases[] = {{VX_blend_walls_attach_c, false}, {VX_blend_walls_unattached_c, false}, {VX_blend_walls_attach_c, true}};
+  for (const auto& c : cases) {
+    const int walls = c.walls;
+    SCOPED_TRACE(testing::Message() << walls << (c.two_blocks ? " two blocks" : ""));
+    fixtures::KernelBody plate = fixtures::make_block(c.two_blocks ? 30 : 60, 60, 10);
+    if (c.two_blocks) {
+      fixtures::Placement beside;
+      beside.origin[0] = 30;
+      const fixtures::KernelBody other = fixtures::make_block(30, 60, 10, fixtures::kMillimetre, beside);
+      VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+      int n_bodies = 0;
+      int* bodies = nullptr;
+      ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &other.body, &unite, &n_bodies, &bodies, nullptr), 0);
+      ASSERT_EQ(n_bodies, 1);
+      plate.body = bodies[0];
+      VX_MEMORY_free(bodies);
+    }
     fixtures::Placement on_top;
     on_top.origin[0] = on_top.origin[1] = 30;
     on_top.origin[2] = 10;
@@ -320,6 +337,7 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnATopOfTwoFaces) {
     // the hole.
     const int top = face_at({0.005, 0.005, 0.01});
     for (double y0 : {0.0, 0.04}) {
+      if (c.two_blocks) break;
       VX_LINE_sf_s line{{0.03, y0, 0.01}, {0, 1, 0}};
       int curve = 0;
       ASSERT_EQ(VX_LINE_create(&line, &curve), 0);
