@@ -511,11 +511,14 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     edge_tolerance = std::max(edge_tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
   const double step = std::max(1e-3 * std::sqrt(piece_box.SquareExtent()), 4.0 * edge_tolerance);
   for (int k = 0; k < 2; ++k) {
-    // The longest contact edge of the side with the blend piece.
+    // The longest contact edge of the side with the blend piece that lies
+    // on a wall (past a wall's end the contact runs on in the air).
     TopoDS_Edge contact;
     double longest = -1.0;
     for (const TopoDS_Shape& e : EdgesOf(piece))
-      if (side_edges[k].Contains(e) && EdgeLength(e) > longest) longest = EdgeLength(e), contact = TopoDS::Edge(e);
+      if (side_edges[k].Contains(e) && edge_faces.Contains(e) && edge_faces.FindFromKey(e).Extent() >= 2 &&
+          EdgeLength(e) > longest)
+        longest = EdgeLength(e), contact = TopoDS::Edge(e);
     std::vector<int> across;
     if (edge_faces.Contains(contact))
       for (const TopoDS_Shape& f : edge_faces.FindFromKey(contact)) {

@@ -142,6 +142,12 @@ void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side si
   fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
 }
 
+// Two faces of a side meet smoothly where their normals turn by no more
+// than this: the set sharp-edge angle's supplement, else half a degree.
+double SmoothAngle(const VX_FACE_make_blend_o_s& o) {
+  return o.angle_set && o.angle > 0.0 && o.angle < M_PI ? M_PI - o.angle : 0.00872664625997164;
+}
+
 // New entities go into a given partition while it lives; the current one
 // comes back after.
 class PartitionFor {
@@ -192,6 +198,20 @@ Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodi
     made.walls.push_back(around);
   }
   return made;
+}
+
+// The sheet of one stretch of a side with sharp edges: its blend over the
+// longer of its two contact runs (the miters cut it back at its joints).
+Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, Side sides[2], bool reversed[2],
+                  double tolerance) {
+  CutBox cut;
+  fblend::RibsMade none;
+  const Handle(Geom_Surface) surface =
+      sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine && fblend::BallRolls(sides)
+          ? fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut)
+          : fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, fblend::RibAsk{}, tolerance, &cut,
+                                 &none);
+  return UntrimmedSheet(surface, cut, sides, VX_blend_trim_long_c, false, 0.0, tolerance);
 }
 
 // Chain order: along the blend surface's run.
@@ -327,7 +347,23 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       if (rib_ask.kind != VX_blend_rib_none_c && o.user_surface) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
       Handle(Geom_Surface) surface;
       VX_UVBOX_s box{};
-      if (o.user_surface) {
+      // Blended across sharp edges of a side, each stretch on its own and
+      // the stretches mitered (the sheet alone).
+      const std::optional<fblend::Stretches> sharp =
+          !o.user_surface && !attach && o.sharp_edges == 22201
+              ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
+              : std::nullopt;
+      if (sharp) {
+        if (rib_ask.kind != VX_blend_rib_none_c) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
+        std::vector<Made> pieces;
+        for (const std::vector<int>& stretch : sharp->faces) {
+          Side sub[2] = {Side{sides[0].faces, {}}, Side{sides[1].faces, {}}};
+          sub[sharp->side].faces = stretch;
+          pieces.push_back(StretchBlend(o, sizes, sub, reversed, tolerance));
+        }
+        fblend::PutMiters(pieces, *sharp, sides, reversed, tolerance, &made);
+        fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
         surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
         box = surface_box(o.user_surface);
@@ -342,7 +378,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       // Sewn walls and the caller's surface are cut to the walls; so is the
       // sheet alone that is not cut to a contact run.
-      if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
+      if (sharp) {
+      } else if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
         outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
         if (!attach) made = FacesOf(outcome, sides, bodies);
@@ -353,7 +390,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,
                               size / std::tan(o.runout_angle), tolerance);
       }
-      if (!attach) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      if (!attach && !sharp) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
                               static_cast<int>(f.values.size()), copy_array(f.values)};
@@ -400,7 +437,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         for (TopExp_Explorer x(get(made.sheet).shape, TopAbs_FACE); x.More(); x.Next())
           if (x.Current().IsSame(f)) f = TopoDS::Face(x.Current());
     }
-    ChainOrder(&made, cut);
+    if (made.miters.empty()) ChainOrder(&made, cut);
     fblend::PutEntities(made, n_blends, blend_faces, blend_walls);
     const std::vector<int> sheet{made.sheet};
     put_tags(sheet, n_sheets, sheets);

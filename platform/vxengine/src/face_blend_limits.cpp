@@ -214,6 +214,20 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
   }
 }
 
+void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
+                std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty()) return;
+  Bnd_Box box;
+  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
+  const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
+  const TopoDS_Face tool = BRepBuilderAPI_MakeFace(plane, -size, size, -size, size).Face();
+  const gp_Pnt o = plane.Location();
+  const gp_Vec n(plane.Axis().Direction());
+  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
+            VX_fxf_fault_insufficient_c},
+      faces, walls, tolerance);
+}
+
 void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
   std::vector<int> tags;
   std::vector<std::vector<int>> sources;
@@ -238,7 +252,18 @@ void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_ar
           if (std::find(own.begin(), own.end(), t) != own.end()) from.push_back(t);
           for (const TopoDS_Face& b : made.faces) between_blends = between_blends || (!f.IsSame(made.faces[i]) && f.IsSame(b));
         }
-      if (between_blends) continue;
+      if (between_blends) {
+        // A miter edge comes from the wall edge it crosses.
+        BRepAdaptor_Curve c(edge);
+        const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+        for (const auto& [wall_edge, plane] : made.miters)
+          if (plane.Distance(mid) <= 1e-6 + BRep_Tool::Tolerance(edge)) {
+            tags.push_back(tag_of_shape(edge));
+            sources.push_back({wall_edge});
+            break;
+          }
+        continue;
+      }
       if (from.empty()) {
         // Alone: a contact edge lies on its wall face.
         BRepAdaptor_Curve c(edge);

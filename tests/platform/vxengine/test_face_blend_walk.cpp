@@ -169,3 +169,69 @@ TEST(KernelBlendWalk, TopAgainstASideOfThreeSurfacesSewnIntoTheSolid) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// A block standing on a floor sheet, the floor blended to the block's front
+// and right across their sharp edge: the front's quarter cylinder about
+// (x, -5, 5) and the right's about (45, y, 5) meet at the miter, in the
+// plane through the edge that halves the walls (x + y = 40 mm), from the
+// floor at (45, -5, 0) to the edge at (40, 0, 5). The miter edge comes from
+// the block's edge. Without the setting the side is no chain of stretches.
+TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+  int surf = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+  VX_ENTITY_delete(1, &surf);
+  int n = 0, *ff = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(floor, &n, &ff), 0);
+  const int left = ff[0];
+  VX_MEMORY_free(ff);
+  const int right[2] = {block.face("front"), block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  o.sharp_edges = 22201;
+  o.angle_set = true;
+  o.angle = M_PI - 0.1 * M_PI / 180;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  const std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
+  // The faces' sources: the floor and their own wall.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+    EXPECT_NE(std::find(from.begin(), from.end(), right[i]), from.end());
+  }
+  // The miter edge: between the two faces, from the block's edge.
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1 || m.walls[i].topols[0] != block.edge("front right")) continue;
+    ++miters;
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 40 * kMm, 1e-6);
+    const double lower = std::min(ends[0].z, ends[1].z), upper = std::max(ends[0].z, ends[1].z);
+    EXPECT_NEAR(lower, 0, 1e-6);
+    EXPECT_NEAR(upper, 5 * kMm, 1e-6);
+  }
+  EXPECT_EQ(miters, 1);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
