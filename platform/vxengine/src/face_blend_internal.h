@@ -193,8 +193,7 @@ struct Stretches {
 
 // The stretches of the side with sharp edges (faces whose normals turn by
 // more than `smooth` radians across their shared edge); none when no side
-// has them; the fault unknown for sharp edges on both sides or stretches
-// that do not chain.
+// has them, both do or its stretches do not make one chain (or ring).
 std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed[2], double smooth);
 
 // The stretches' blends (one `Made` each, in chain order) cut at the miters

@@ -99,12 +99,18 @@ std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed
     }
     const int groups = static_cast<int>(roots.size());
     if (groups < 2) continue;
-    if (found) throw Fault{VX_fxf_fault_unknown_c, sides[0].faces};  // sharp edges on both sides
-    // One joint per pair of neighbouring groups.
+    if (found) return std::nullopt;  // sharp edges on both sides: no chain of stretches
+    // One joint per pair of neighbouring groups; a sharp edge inside a
+    // stretch, a stretch that meets no other at a sharp edge or meets more
+    // than two make no chain.
     std::vector<std::vector<std::pair<int, TopoDS_Edge>>> next(groups);
+    bool chain = true;
     for (const Joint& j : sharp) {
       const int ga = group_of[j.a], gb = group_of[j.b];
-      if (ga == gb) throw Fault{VX_fxf_fault_unknown_c, {faces[j.a], faces[j.b]}};  // a sharp edge inside a stretch
+      if (ga == gb) {
+        chain = false;
+        break;
+      }
       bool known = false;
       for (const auto& [g, e] : next[ga]) known = known || g == gb;
       if (known) continue;
@@ -113,10 +119,11 @@ std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed
     }
     // The chain starts at an end stretch, the first face's when it is one.
     int start = -1;
-    for (int g = 0; g < groups; ++g) {
-      if (next[g].size() > 2 || next[g].empty()) throw Fault{VX_fxf_fault_unknown_c, faces};
+    for (int g = 0; g < groups && chain; ++g) {
+      if (next[g].size() > 2 || next[g].empty()) chain = false;
       if (next[g].size() == 1 && (start < 0 || g == group_of[0])) start = g;
     }
+    if (!chain) continue;
     if (start < 0) start = group_of[0];
     Stretches s;
     s.side = k;
@@ -144,7 +151,7 @@ std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed
       from = g;
       g = to;
     }
-    if (static_cast<int>(s.faces.size()) != groups) throw Fault{VX_fxf_fault_unknown_c, faces};
+    if (static_cast<int>(s.faces.size()) != groups) continue;
     found = s;
   }
   return found;
