@@ -4,6 +4,8 @@
 // their sources.
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
@@ -201,9 +203,11 @@ Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodi
 }
 
 // The sheet of one stretch of a side with sharp edges: its blend over the
-// longer of its two contact runs (the miters cut it back at its joints).
+// longer of its two contact runs at the ends next to its sharp edges (the
+// miters cut it back there), and at an outer end of the chain where the
+// shorter run ends (trimmed to the walls) or the longer (17421).
 Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, Side sides[2], bool reversed[2],
-                  double tolerance) {
+                  const std::vector<TopoDS_Edge>& joints, double tolerance) {
   CutBox cut;
   fblend::RibsMade none;
   const Handle(Geom_Surface) surface =
@@ -211,7 +215,38 @@ Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, S
           ? fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut)
           : fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, fblend::RibAsk{}, tolerance, &cut,
                                  &none);
-  return UntrimmedSheet(surface, cut, sides, VX_blend_trim_long_c, false, 0.0, tolerance);
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k) {
+    if (cut.contacts[k].size() != 1) throw Fault{VX_fxf_fault_unknown_c, {}};
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+  }
+  const int along = 1 - cut.contacts[0].front().first;
+  const double longer[2] = {std::min(runs[0][0], runs[1][0]), std::max(runs[0][1], runs[1][1])};
+  const double shorter[2] = {std::max(runs[0][0], runs[1][0]), std::min(runs[0][1], runs[1][1])};
+  // An end is next to a sharp edge when the edge is nearer it than the
+  // other end.
+  bool inner[2] = {false, false};
+  const double middle = 0.5 * (cut.box[1 - along] + cut.box[3 - along]);
+  auto at = [&](double t) { return along == 0 ? surface->Value(t, middle) : surface->Value(middle, t); };
+  for (const TopoDS_Edge& e : joints) {
+    double d[2];
+    for (int end = 0; end < 2; ++end) {
+      BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(at(longer[end])).Vertex(), e);
+      d[end] = dist.IsDone() && dist.NbSolution() > 0 ? dist.Value() : 1e300;
+    }
+    inner[d[0] < d[1] ? 0 : 1] = true;
+  }
+  double box[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
+  for (int end = 0; end < 2; ++end)
+    box[along + 2 * end] = inner[end] || o.trim == VX_blend_trim_long_c ? longer[end] : shorter[end];
+  if (!(box[along + 2] > box[along])) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  BRepBuilderAPI_MakeFace mf(surface, box[0], box[2], box[1], box[3], tolerance);
+  if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  Made made;
+  made.faces.push_back(mf.Face());
+  made.walls.push_back(walls);
+  return made;
 }
 
 // Chain order: along the blend surface's run.
@@ -356,10 +391,15 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       if (sharp) {
         if (rib_ask.kind != VX_blend_rib_none_c) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
         std::vector<Made> pieces;
-        for (const std::vector<int>& stretch : sharp->faces) {
+        const size_t n = sharp->faces.size(), joints = sharp->edges.size();
+        for (size_t i = 0; i < n; ++i) {
           Side sub[2] = {Side{sides[0].faces, {}}, Side{sides[1].faces, {}}};
-          sub[sharp->side].faces = stretch;
-          pieces.push_back(StretchBlend(o, sizes, sub, reversed, tolerance));
+          sub[sharp->side].faces = sharp->faces[i];
+          // The sharp edges at its ends: the one before it and the one after.
+          std::vector<TopoDS_Edge> ends;
+          if (i > 0 || sharp->closed) ends.push_back(sharp->edges[(i + joints - 1) % joints]);
+          if (i < joints) ends.push_back(sharp->edges[i]);
+          pieces.push_back(StretchBlend(o, sizes, sub, reversed, ends, tolerance));
         }
         fblend::PutMiters(pieces, *sharp, sides, reversed, tolerance, &made);
         fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);

@@ -177,7 +177,7 @@ namespace blend_walk {
 // (x, -5, 5) and the right's about (45, y, 5) meet at the miter, in the
 // plane through the edge that halves the walls (x + y = 40 mm), from the
 // floor at (45, -5, 0) to the edge at (40, 0, 5). The miter edge comes from
-// the block's edge. Without the setting the side is no chain of stretches.
+// the block's edge. At the chain's ends each stops where its wall does.
 TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
   const fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
   VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
@@ -207,6 +207,11 @@ TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
   EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
+  // Each ends where its wall does at the chain's ends: x 0 and y 30.
+  VX_BOX_s boxes[2];
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(VX_TOPOL_find_box(faces[i], &boxes[i]), 0);
+  EXPECT_NEAR(boxes[0].coord[0], 0, 1e-6);
+  EXPECT_NEAR(boxes[1].coord[4], 30 * kMm, 1e-6);
   // The faces' sources: the floor and their own wall.
   for (int i = 0; i < 2; ++i) {
     const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
