@@ -205,6 +205,10 @@ void PutMiters(std::vector<Made> pieces, const Stretches& stretches, const Side 
 // other); the fault insufficient when nothing stays.
 void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
                 std::vector<std::vector<int>>* walls, double tolerance);
+// The faces cut by the tool faces, the pieces whose inner point lies on the
+// plane's side kept (or the other).
+void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
+                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
 
 // Limit planes, caps and limit topologies: checked before anything is
 // done, then cutting the sheet (the fault limit or cap when one misses it).

@@ -228,6 +228,20 @@ void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* fa
       faces, walls, tolerance);
 }
 
+void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
+                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty() || tools.empty()) return;
+  BRep_Builder b;
+  TopoDS_Compound tool;
+  b.MakeCompound(tool);
+  for (const TopoDS_Face& f : tools) b.Add(tool, f);
+  const gp_Pnt o = plane.Location();
+  const gp_Vec n(plane.Axis().Direction());
+  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
+            VX_fxf_fault_insufficient_c},
+      faces, walls, tolerance);
+}
+
 void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
   std::vector<int> tags;
   std::vector<std::vector<int>> sources;
@@ -253,15 +267,16 @@ void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_ar
           for (const TopoDS_Face& b : made.faces) between_blends = between_blends || (!f.IsSame(made.faces[i]) && f.IsSame(b));
         }
       if (between_blends) {
-        // A miter edge comes from the wall edge it crosses.
+        // A miter edge comes from the wall edge it crosses: the miter whose
+        // plane it lies nearest.
+        if (made.miters.empty()) continue;
         BRepAdaptor_Curve c(edge);
         const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
-        for (const auto& [wall_edge, plane] : made.miters)
-          if (plane.Distance(mid) <= 1e-6 + BRep_Tool::Tolerance(edge)) {
-            tags.push_back(tag_of_shape(edge));
-            sources.push_back({wall_edge});
-            break;
-          }
+        size_t nearest = 0;
+        for (size_t m = 1; m < made.miters.size(); ++m)
+          if (made.miters[m].second.Distance(mid) < made.miters[nearest].second.Distance(mid)) nearest = m;
+        tags.push_back(tag_of_shape(edge));
+        sources.push_back({made.miters[nearest].first});
         continue;
       }
       if (from.empty()) {

@@ -5,6 +5,7 @@
 // (where the ball touches both walls).
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -57,6 +58,39 @@ std::vector<TopoDS_Edge> SharedEdges(int a, int b) {
 int Root(std::vector<int>& parent, int i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
+}
+
+// Whether two sets of faces cross: their section has an edge.
+bool Cross(const std::vector<TopoDS_Face>& a, const std::vector<TopoDS_Face>& b, double tolerance) {
+  BRep_Builder builder;
+  TopoDS_Compound ca, cb;
+  builder.MakeCompound(ca);
+  builder.MakeCompound(cb);
+  for (const TopoDS_Face& f : a) builder.Add(ca, f);
+  for (const TopoDS_Face& f : b) builder.Add(cb, f);
+  BRepAlgoAPI_Section section(ca, cb, false);
+  section.SetFuzzyValue(tolerance);
+  section.Build();
+  return section.IsDone() && !section.HasErrors() && TopExp_Explorer(section.Shape(), TopAbs_EDGE).More();
+}
+
+// Of a stretch blend cut into several pieces on its side of a miter, the
+// one that lies along the stretch's walls (a closed blend round a wall is
+// cut again further round).
+void KeepNearest(const std::vector<int>& walls, Made* made) {
+  if (made->faces.size() < 2) return;
+  BRep_Builder builder;
+  TopoDS_Compound wall;
+  builder.MakeCompound(wall);
+  for (int f : walls) builder.Add(wall, get(f).shape);
+  size_t best = 0;
+  double nearest = 1e300;
+  for (size_t j = 0; j < made->faces.size(); ++j) {
+    BRepExtrema_DistShapeShape d(made->faces[j], wall);
+    if (d.IsDone() && d.NbSolution() > 0 && d.Value() < nearest) nearest = d.Value(), best = j;
+  }
+  made->faces = {made->faces[best]};
+  made->walls = {made->walls[best]};
 }
 
 }  // namespace face_blend_miters
@@ -201,15 +235,24 @@ void PutMiters(std::vector<Made> pieces, const Stretches& s, const Side sides[2]
     planes.push_back(MiterPlane(s, j, sides, reversed, &keep));
     keeps.push_back(keep);
   }
-  // Each stretch's blend cut back at the miters at its ends: at the joint
-  // after it the side of its own face, at the one before it the other.
+  // Each stretch's blend cut back at the miters at its ends: where the two
+  // stretches' blends cross (the ball touching both walls), else at the
+  // plane; at the joint after it the side of its own face, at the one
+  // before it the other.
+  const std::vector<Made> whole = pieces;
   for (size_t i = 0; i < pieces.size(); ++i)
     for (int end = 0; end < 2; ++end) {
       if (!s.closed && ((end == 0 && i == 0) || (end == 1 && i + 1 == pieces.size()))) continue;
       const size_t joint = end == 0 ? (i + s.edges.size() - 1) % s.edges.size() : i;
+      const size_t other = end == 0 ? (i + pieces.size() - 1) % pieces.size() : (i + 1) % pieces.size();
       const gp_Pln& plane = planes[joint];
       const double sign = gp_Vec(plane.Location(), keeps[joint]).Dot(gp_Vec(plane.Axis().Direction()));
-      CutByPlane(plane, end == 1 ? sign > 0 : sign < 0, &pieces[i].faces, &pieces[i].walls, tolerance);
+      const bool positive = end == 1 ? sign > 0 : sign < 0;
+      if (Cross(whole[i].faces, whole[other].faces, tolerance))
+        CutByFaces(whole[other].faces, plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
+      else
+        CutByPlane(plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
+      KeepNearest(s.faces[i], &pieces[i]);
     }
   // One set of faces, the stretch blends sewn at their miter edges.
   BRepBuilderAPI_Sewing sew(10 * tolerance);

@@ -240,3 +240,81 @@ TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block united with a standing cylinder of radius 15 about (40, 0): its
+// front meets the cylinder's side at a sharp edge at x 25 mm. The floor's
+// blend along the front (centre line (x, -5, 5)) and round the cylinder
+// (centre circle of radius 20 at height 5) meet where the two cross; the
+// miter edge between them comes from the sharp edge.
+TEST(KernelBlendWalk, FloorToAPlaneAndACylinderMiteredWhereTheirBlendsCross) {
+  fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
+  fixtures::Placement at;
+  at.origin[0] = 40;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(15, 20, fixtures::kMillimetre, at);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(block.body, 1, &cylinder.body, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  VX_MEMORY_free(bodies);
+  auto face_at = [&](VX_VECTOR_s p) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    EXPECT_EQ(VX_TOPOL_range_vector(block.body, &p, nullptr, &result, &range), 0);
+    return range.end.entity;
+  };
+  const int right[2] = {face_at({10 * kMm, 0, 10 * kMm}), face_at({40 * kMm, -15 * kMm, 10 * kMm})};
+  ASSERT_NE(right[0], right[1]);
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+  int surf = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+  VX_ENTITY_delete(1, &surf);
+  int n = 0, *ff = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(floor, &n, &ff), 0);
+  const int left = ff[0];
+  VX_MEMORY_free(ff);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  const std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {10 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {40 * kMm, -20 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1) continue;
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &cls), 0);
+    if (cls != VX_CLASS_edge) continue;
+    ++miters;
+    int nf = 0, *ef = nullptr;
+    ASSERT_EQ(VX_EDGE_ask_faces(m.walls[i].topols[0], &nf, &ef), 0);
+    std::vector<int> around(ef, ef + nf);
+    VX_MEMORY_free(ef);
+    std::sort(around.begin(), around.end());
+    EXPECT_EQ(around, (std::vector<int>{std::min(right[0], right[1]), std::max(right[0], right[1])}));
+    // The miter edge is on both blend faces.
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends)
+      for (int f : faces) EXPECT_LT(fx::RangeTo(f, e), 1e-5);
+  }
+  EXPECT_EQ(miters, 1);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
