@@ -114,7 +114,7 @@ class BRENFOLD_API AfbHelper {
   // How many of the edge's ends and middle lie on the face (0..3).
   static int EdgeOnFace(int edge, int face, double tolerance);
   // Whether the edge lies on one of the faces within the modelling
-  // tolerance (that face into *face).
+  // tolerance, wholly or in part (that face into *face).
   static bool CheckVXEdgeOnFace(int edge, const std::vector<int>& faces, int* face);
   // 0 not an iso line of the face, 1 constant u, 2 constant v; the
   // parameter is the face's box bound nearer the line.
@@ -151,6 +151,8 @@ class BRENFOLD_API AfbHelper {
   // Whether edge A lies on edge B within the modelling tolerance, at four
   // points of equal arc length; an edge without a record counts as lying on.
   static bool IsEdgeCoincident(int edgeA, int edgeB);
+  static bool TopologyEdgeOnFaceInPart(int edge, int curve, const VX_INTERVAL_s& interval, int face,
+                                       double tolerance);
   static bool GetIsoStatusForVxCurveWithTopology(int face, int edge, int* status, double* parameter);
   static void FindAllAdjacentBlendFaces(int face, const std::vector<int>& blendFaces, std::vector<int>& neighbours);
   static void GetOneListOfSortedBlendFaces(const std::vector<int>& faces, std::vector<int>& chain);

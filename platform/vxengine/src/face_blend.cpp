@@ -11,6 +11,7 @@
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepLib.hxx>
+#include <BRepTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -45,10 +46,14 @@ double EdgeLength(const TopoDS_Shape& e) {
   return g.Mass();
 }
 
-double FaceArea(const TopoDS_Shape& f) {
-  GProp_GProps g;
-  BRepGProp::SurfaceProperties(f, g);
-  return g.Mass();
+// Whether two faces on one surface are the same piece: area and centroid
+// (faces cut apart on one plane may have the same area).
+bool SamePiece(const TopoDS_Shape& a, const TopoDS_Shape& b, double tolerance) {
+  GProp_GProps ga, gb;
+  BRepGProp::SurfaceProperties(a, ga);
+  BRepGProp::SurfaceProperties(b, gb);
+  return std::fabs(ga.Mass() - gb.Mass()) <= 1e-9 * (1.0 + ga.Mass()) &&
+         ga.CentreOfMass().Distance(gb.CentreOfMass()) <= tolerance;
 }
 
 TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
@@ -103,22 +108,35 @@ bool FootOf(const Handle(Geom_Surface)& s, const gp_Pnt& p, double* u, double* v
   return true;
 }
 
-// Unit normal (du x dv) of the surface at the foot of the point; zero when
-// there is none.
-gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
-  double u = 0, v = 0;
-  gp_Vec su, sv;
-  if (!FootOf(s, p, &u, &v, &su, &sv)) return gp_Vec();
-  const gp_Vec n = su ^ sv;
-  return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
+// The parameters on the face of a point of its boundary edge, from the
+// edge's curve on the face (a projection on a closed rational surface may
+// find another foot), else by projection; false when there are none.
+bool UvOnEdge(const TopoDS_Face& face, const TopoDS_Edge& edge, const gp_Pnt& p, double tolerance, double* u,
+              double* v, gp_Vec* su, gp_Vec* sv) {
+  const Handle(Geom_Surface) on = BRep_Tool::Surface(face);
+  double first = 0, last = 0;
+  const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  if (!pc.IsNull()) {
+    const gp_Pnt2d uv = pc->Value(0.5 * (first + last));
+    gp_Pnt q;
+    on->D1(uv.X(), uv.Y(), q, *su, *sv);
+    if (q.Distance(p) <= std::max(10.0 * tolerance, BRep_Tool::Tolerance(edge))) {
+      *u = uv.X();
+      *v = uv.Y();
+      return true;
+    }
+  }
+  return FootOf(on, p, u, v, su, sv);
 }
 
-// Unit direction into the face at a point of its boundary, across the edge
-// direction and in the face's tangent plane; zero when neither side is in.
-gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
+// Unit direction into the face at the middle p of its boundary edge, across
+// the edge direction and in the face's tangent plane; zero when neither side
+// is in.
+gp_Vec InwardAt(const TopoDS_Face& face, const TopoDS_Edge& edge, const gp_Pnt& p, const gp_Vec& edge_dir,
+                double step, double tolerance) {
   double u0 = 0, v0 = 0;
   gp_Vec su, sv;
-  if (!FootOf(BRep_Tool::Surface(face), p, &u0, &v0, &su, &sv)) return gp_Vec();
+  if (!UvOnEdge(face, edge, p, tolerance, &u0, &v0, &su, &sv)) return gp_Vec();
   gp_Vec m = (su ^ sv) ^ edge_dir;
   if (m.Magnitude() < 1e-15) return gp_Vec();
   m.Normalize();
@@ -468,13 +486,14 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   if (piece.IsNull()) throw Fault{VX_fxf_fault_range_c, {}};
   // The wall pieces and their neighbours across edges that are no section.
   std::vector<TopoDS_Shape> pieces;
+  std::vector<const TopoDS_TShape*> origins;  // the wall body face of each piece
   TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
   for (int b : bodies)
     for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next())
       for (const TopoDS_Shape& i : images(e.Current())) {
         bool seen = false;
         for (const TopoDS_Shape& q : pieces) seen = seen || q.IsSame(i);
-        if (!seen) pieces.push_back(i);
+        if (!seen) pieces.push_back(i), origins.push_back(e.Current().TShape().get());
       }
   for (const TopoDS_Shape& p : pieces) TopExp::MapShapesAndAncestors(p, TopAbs_EDGE, TopAbs_FACE, edge_faces);
   auto piece_index = [&](const TopoDS_Shape& f) {
@@ -492,26 +511,47 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     edge_tolerance = std::max(edge_tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
   const double step = std::max(1e-3 * std::sqrt(piece_box.SquareExtent()), 4.0 * edge_tolerance);
   for (int k = 0; k < 2; ++k) {
-    // The longest contact edge of the side with the blend piece.
+    // The longest contact edge of the side with the blend piece that lies
+    // on a wall (past a wall's end the contact runs on in the air).
     TopoDS_Edge contact;
     double longest = -1.0;
     for (const TopoDS_Shape& e : EdgesOf(piece))
-      if (side_edges[k].Contains(e) && EdgeLength(e) > longest) longest = EdgeLength(e), contact = TopoDS::Edge(e);
+      if (side_edges[k].Contains(e) && edge_faces.Contains(e) && edge_faces.FindFromKey(e).Extent() >= 2 &&
+          EdgeLength(e) > longest)
+        longest = EdgeLength(e), contact = TopoDS::Edge(e);
     std::vector<int> across;
     if (edge_faces.Contains(contact))
       for (const TopoDS_Shape& f : edge_faces.FindFromKey(contact)) {
         const int i = piece_index(f);
         if (i >= 0 && std::find(across.begin(), across.end(), i) == across.end()) across.push_back(i);
       }
+    // A contact edge that runs over faces meeting on it (faces of a side
+    // side by side, sheets not sewn): the two pieces of one wall face.
+    if (across.size() > 2)
+      for (size_t a = 0; a < across.size(); ++a) {
+        std::vector<int> same;
+        for (int i : across)
+          if (origins[i] == origins[across[a]]) same.push_back(i);
+        if (same.size() == 2) {
+          across = same;
+          break;
+        }
+      }
     if (across.size() != 2) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
     gp_Pnt p;
     gp_Vec e;
     EdgeMiddle(contact, &p, &e);
-    const gp_Vec d_b = InwardAt(piece, p, e, step, tolerance);
-    const gp_Vec n_b = NormalAt(surface, p);
+    const gp_Vec d_b = InwardAt(piece, contact, p, e, step, tolerance);
+    gp_Vec n_b;
+    {
+      double u = 0, v = 0;
+      gp_Vec su, sv;
+      if (UvOnEdge(piece, contact, p, tolerance, &u, &v, &su, &sv) && (su ^ sv).Magnitude() > 1e-15)
+        n_b = (su ^ sv).Normalized();
+    }
     double score[2];
     for (int j = 0; j < 2; ++j) {
-      const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), p, e, step, tolerance);
+      const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), contact, p, e, step, tolerance);
       if (d_w.Magnitude() < 0.5 || d_b.Magnitude() < 0.5) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
       score[j] = d_w.Dot(n_b - d_b);
     }
@@ -590,13 +630,11 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
             found = true;
           }
         // A piece the shell and solid fixes rebuilt: the face on its surface
-        // of its area.
+        // of its area and centroid.
         if (!found && !i.IsSame(e.Current())) {
           const Handle(Geom_Surface) on = BRep_Tool::Surface(TopoDS::Face(i));
-          const double area = FaceArea(i);
           for (TopExp_Explorer r(result, TopAbs_FACE); r.More(); r.Next())
-            if (BRep_Tool::Surface(TopoDS::Face(r.Current())) == on &&
-                std::fabs(FaceArea(r.Current()) - area) <= 1e-9 * (1.0 + area)) {
+            if (BRep_Tool::Surface(TopoDS::Face(r.Current())) == on && SamePiece(r.Current(), i, tolerance)) {
               outcome.history.AddModified(e.Current(), r.Current());
               break;
             }

@@ -4,6 +4,8 @@
 // their sources.
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
@@ -112,6 +114,57 @@ Made UntrimmedSheet(const Handle(Geom_Surface)& surface, const CutBox& cut, Side
   return made;
 }
 
+// Whether every wall body is an open sheet (no solid; a free edge).
+bool OpenSheets(const std::vector<int>& bodies) {
+  for (int b : bodies) {
+    const TopoDS_Shape& s = get(b).shape;
+    if (TopExp_Explorer(s, TopAbs_SOLID).More()) return false;
+    TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+    TopExp::MapShapesAndAncestors(s, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+    bool free = false;
+    for (int i = 1; i <= edge_faces.Extent() && !free; ++i) free = edge_faces(i).Extent() == 1;
+    if (!free) return false;
+  }
+  return true;
+}
+
+// The sheet over open sheet walls ends where the walls do: across where the
+// shorter of the two contact runs ends (no face of the walls closes it off
+// there).
+void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side sides[2], Made* made,
+                 double tolerance) {
+  if (cut.contacts[0].size() != 1 || cut.contacts[1].size() != 1) return;
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k)
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) return;
+  const int along = 1 - cut.contacts[0].front().first;
+  const double lo = std::max(runs[0][0], runs[1][0]), hi = std::min(runs[0][1], runs[1][1]);
+  if (!(hi > lo)) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
+}
+
+// Two faces of a side meet smoothly where their normals turn by no more
+// than this: the set sharp-edge angle's supplement, else half a degree.
+double SmoothAngle(const VX_FACE_make_blend_o_s& o) {
+  return o.angle_set && o.angle > 0.0 && o.angle < M_PI ? M_PI - o.angle : 0.00872664625997164;
+}
+
+// New entities go into a given partition while it lives; the current one
+// comes back after.
+class PartitionFor {
+ public:
+  explicit PartitionFor(int partition) : was_(current_partition()) {
+    if (partition) set_current_partition(partition);
+  }
+  ~PartitionFor() { set_current_partition(was_); }
+  PartitionFor(const PartitionFor&) = delete;
+  PartitionFor& operator=(const PartitionFor&) = delete;
+
+ private:
+  int was_;
+};
+
 // The blend faces of a worked-out result and the wall faces each meets.
 Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodies) {
   Made made;
@@ -146,6 +199,53 @@ Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodi
     }
     made.walls.push_back(around);
   }
+  return made;
+}
+
+// The sheet of one stretch of a side with sharp edges: its blend over the
+// longer of its two contact runs at the ends next to its sharp edges (the
+// miters cut it back there), and at an outer end of the chain where the
+// shorter run ends (trimmed to the walls) or the longer (17421).
+Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, Side sides[2], bool reversed[2],
+                  const std::vector<TopoDS_Edge>& joints, double tolerance) {
+  CutBox cut;
+  fblend::RibsMade none;
+  const Handle(Geom_Surface) surface =
+      sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine && fblend::BallRolls(sides)
+          ? fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut)
+          : fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, fblend::RibAsk{}, tolerance, &cut,
+                                 &none);
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k) {
+    if (cut.contacts[k].size() != 1) throw Fault{VX_fxf_fault_unknown_c, {}};
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+  }
+  const int along = 1 - cut.contacts[0].front().first;
+  const double longer[2] = {std::min(runs[0][0], runs[1][0]), std::max(runs[0][1], runs[1][1])};
+  const double shorter[2] = {std::max(runs[0][0], runs[1][0]), std::min(runs[0][1], runs[1][1])};
+  // An end is next to a sharp edge when the edge is nearer it than the
+  // other end.
+  bool inner[2] = {false, false};
+  const double middle = 0.5 * (cut.box[1 - along] + cut.box[3 - along]);
+  auto at = [&](double t) { return along == 0 ? surface->Value(t, middle) : surface->Value(middle, t); };
+  for (const TopoDS_Edge& e : joints) {
+    double d[2];
+    for (int end = 0; end < 2; ++end) {
+      BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(at(longer[end])).Vertex(), e);
+      d[end] = dist.IsDone() && dist.NbSolution() > 0 ? dist.Value() : 1e300;
+    }
+    inner[d[0] < d[1] ? 0 : 1] = true;
+  }
+  double box[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
+  for (int end = 0; end < 2; ++end)
+    box[along + 2 * end] = inner[end] || o.trim == VX_blend_trim_long_c ? longer[end] : shorter[end];
+  if (!(box[along + 2] > box[along])) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  BRepBuilderAPI_MakeFace mf(surface, box[0], box[2], box[1], box[3], tolerance);
+  if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  Made made;
+  made.faces.push_back(mf.Face());
+  made.walls.push_back(walls);
   return made;
 }
 
@@ -245,6 +345,11 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     if (o.user_surface && get(o.user_surface, Kind::Surface).partition != partition)
       fail(VX_ERROR_partition_mismatch);
     if (o.spine && get(o.spine, Kind::Curve).partition != partition) fail(VX_ERROR_partition_mismatch);
+    // A given partition takes a new sheet; sewn walls stay in their own.
+    if (o.partition) {
+      get(o.partition, Kind::Partition);
+      if (attach && o.partition != partition) fail(VX_ERROR_partition_mismatch);
+    }
     fblend::CheckLimits(o, partition);
     // Walls attached take limit planes and caps on the walls of one solid.
     if (attach && o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
@@ -277,7 +382,28 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       if (rib_ask.kind != VX_blend_rib_none_c && o.user_surface) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
       Handle(Geom_Surface) surface;
       VX_UVBOX_s box{};
-      if (o.user_surface) {
+      // Blended across sharp edges of a side, each stretch on its own and
+      // the stretches mitered (the sheet alone).
+      const std::optional<fblend::Stretches> sharp =
+          !o.user_surface && !attach && o.sharp_edges == 22201
+              ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
+              : std::nullopt;
+      if (sharp) {
+        if (rib_ask.kind != VX_blend_rib_none_c) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
+        std::vector<Made> pieces;
+        const size_t n = sharp->faces.size(), joints = sharp->edges.size();
+        for (size_t i = 0; i < n; ++i) {
+          Side sub[2] = {Side{sides[0].faces, {}}, Side{sides[1].faces, {}}};
+          sub[sharp->side].faces = sharp->faces[i];
+          // The sharp edges at its ends: the one before it and the one after.
+          std::vector<TopoDS_Edge> ends;
+          if (i > 0 || sharp->closed) ends.push_back(sharp->edges[(i + joints - 1) % joints]);
+          if (i < joints) ends.push_back(sharp->edges[i]);
+          pieces.push_back(StretchBlend(o, sizes, sub, reversed, ends, tolerance));
+        }
+        fblend::PutMiters(pieces, *sharp, sides, reversed, tolerance, &made);
+        fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
         surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
         box = surface_box(o.user_surface);
@@ -292,16 +418,19 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       // Sewn walls and the caller's surface are cut to the walls; so is the
       // sheet alone that is not cut to a contact run.
-      if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
+      if (sharp) {
+      } else if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
         outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
         if (!attach) made = FacesOf(outcome, sides, bodies);
+        if (!attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
+          ToWallsEnds(surface, cut, sides, &made, tolerance);
       } else {
         const double size = std::max(sizes.left.Largest(), sizes.right.Largest());
         made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,
                               size / std::tan(o.runout_angle), tolerance);
       }
-      if (!attach) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      if (!attach && !sharp) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
                               static_cast<int>(f.values.size()), copy_array(f.values)};
@@ -335,7 +464,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         made.faces.push_back(face);
         made.walls.push_back(around);
       }
-    } else {
+    }
+    const PartitionFor into(o.partition);
+    if (!attach) {
       BRep_Builder builder;
       TopoDS_Shell shell;
       builder.MakeShell(shell);
@@ -346,7 +477,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         for (TopExp_Explorer x(get(made.sheet).shape, TopAbs_FACE); x.More(); x.Next())
           if (x.Current().IsSame(f)) f = TopoDS::Face(x.Current());
     }
-    ChainOrder(&made, cut);
+    if (made.miters.empty()) ChainOrder(&made, cut);
     fblend::PutEntities(made, n_blends, blend_faces, blend_walls);
     const std::vector<int> sheet{made.sheet};
     put_tags(sheet, n_sheets, sheets);

@@ -9,6 +9,7 @@
 #include <BRepTools_History.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <gp_Pln.hxx>
 
 #include "kernel.h"
 #include "vxengine/vx_face_blend.h"
@@ -176,13 +177,49 @@ struct Made {
   std::vector<TopoDS_Face> faces;
   std::vector<std::vector<int>> walls;
   int sheet = 0;  // the body that holds them
+  // Miters: the wall edge each crosses and the plane the miter edge lies in.
+  std::vector<std::pair<int, gp_Pln>> miters;
 };
+
+// A side whose faces meet at sharp edges: its stretches of smoothly joined
+// faces in chain order and the sharp edge after each (a ring's last edge
+// meets the first stretch again).
+struct Stretches {
+  int side = -1;
+  std::vector<std::vector<int>> faces;
+  std::vector<TopoDS_Edge> edges;
+  bool closed = false;
+};
+
+// The stretches of the side with sharp edges (faces whose normals turn by
+// more than `smooth` radians across their shared edge); none when no side
+// has them, both do or its stretches do not make one chain (or ring).
+std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed[2], double smooth);
+
+// The stretches' blends (one `Made` each, in chain order) cut at the miters
+// and sewn into one set of faces, with the miters recorded.
+void PutMiters(std::vector<Made> pieces, const Stretches& stretches, const Side sides[2], const bool reversed[2],
+               double tolerance, Made* made);
+
+// The faces cut by the plane, the side its normal points to kept (or the
+// other); the fault insufficient when nothing stays.
+void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
+                std::vector<std::vector<int>>* walls, double tolerance);
+// The faces cut by the tool faces, the pieces whose inner point lies on the
+// plane's side kept (or the other).
+void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
+                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
 
 // Limit planes, caps and limit topologies: checked before anything is
 // done, then cutting the sheet (the fault limit or cap when one misses it).
 void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
 void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>* faces,
                  std::vector<std::vector<int>>* walls, double tolerance);
+
+// The sheet's faces cut across where the run [lo, hi] along the surface's
+// parameter `along` ends (the fault insufficient when nothing stays).
+void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double hi,
+              std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
 
 // Limit planes and caps with the walls of one solid attached: the outcome
 // (the sewn solid and its history from `before`) keeps the blend's change

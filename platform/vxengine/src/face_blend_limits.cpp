@@ -13,6 +13,8 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <gp_Pln.hxx>
 
+#include <limits>
+
 #include "face_blend_internal.h"
 #include "vxengine/vx_face_blend.h"
 
@@ -171,6 +173,75 @@ void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* face
   }
 }
 
+void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double hi,
+              std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty()) return;
+  Bnd_Box box;
+  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
+  const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
+  // The parameter along the run of a point of the surface.
+  auto along_at = [surface, along](const gp_Pnt& q) {
+    GeomAPI_ProjectPointOnSurf foot(q, surface);
+    if (foot.NbPoints() == 0) return std::numeric_limits<double>::quiet_NaN();
+    double u = 0, v = 0;
+    foot.LowerDistanceParameters(u, v);
+    return along == 0 ? u : v;
+  };
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  surface->Bounds(u0, u1, v0, v1);
+  for (const double at : {lo, hi}) {
+    // The section across the run there: the plane through three of its
+    // points (the ball's sections are planar).
+    const double across[2] = {along == 0 ? v0 : u0, along == 0 ? v1 : u1};
+    gp_Pnt p[3];
+    for (int i = 0; i < 3; ++i) {
+      const double c = across[0] + (across[1] - across[0]) * i / 2.0;
+      p[i] = along == 0 ? surface->Value(at, c) : surface->Value(c, at);
+    }
+    gp_Vec n = gp_Vec(p[0], p[1]) ^ gp_Vec(p[0], p[2]);
+    if (n.Magnitude() < 1e-300) throw Fault{VX_fxf_fault_unknown_c, {}};
+    const gp_Pln plane(p[1], gp_Dir(n));
+    const TopoDS_Face tool = BRepBuilderAPI_MakeFace(plane, -size, size, -size, size).Face();
+    const double keep_lo = at == lo ? lo : -1e300, keep_hi = at == hi ? hi : 1e300;
+    const double slack = 1e-9 * (1.0 + std::fabs(hi - lo));
+    Cut(Limit{tool,
+              [along_at, keep_lo, keep_hi, slack](const gp_Pnt& q) {
+                const double t = along_at(q);
+                return t >= keep_lo - slack && t <= keep_hi + slack;
+              },
+              VX_fxf_fault_insufficient_c},
+        faces, walls, tolerance);
+  }
+}
+
+void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
+                std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty()) return;
+  Bnd_Box box;
+  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
+  const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
+  const TopoDS_Face tool = BRepBuilderAPI_MakeFace(plane, -size, size, -size, size).Face();
+  const gp_Pnt o = plane.Location();
+  const gp_Vec n(plane.Axis().Direction());
+  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
+            VX_fxf_fault_insufficient_c},
+      faces, walls, tolerance);
+}
+
+void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
+                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty() || tools.empty()) return;
+  BRep_Builder b;
+  TopoDS_Compound tool;
+  b.MakeCompound(tool);
+  for (const TopoDS_Face& f : tools) b.Add(tool, f);
+  const gp_Pnt o = plane.Location();
+  const gp_Vec n(plane.Axis().Direction());
+  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
+            VX_fxf_fault_insufficient_c},
+      faces, walls, tolerance);
+}
+
 void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
   std::vector<int> tags;
   std::vector<std::vector<int>> sources;
@@ -195,7 +266,19 @@ void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_ar
           if (std::find(own.begin(), own.end(), t) != own.end()) from.push_back(t);
           for (const TopoDS_Face& b : made.faces) between_blends = between_blends || (!f.IsSame(made.faces[i]) && f.IsSame(b));
         }
-      if (between_blends) continue;
+      if (between_blends) {
+        // A miter edge comes from the wall edge it crosses: the miter whose
+        // plane it lies nearest.
+        if (made.miters.empty()) continue;
+        BRepAdaptor_Curve c(edge);
+        const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+        size_t nearest = 0;
+        for (size_t m = 1; m < made.miters.size(); ++m)
+          if (made.miters[m].second.Distance(mid) < made.miters[nearest].second.Distance(mid)) nearest = m;
+        tags.push_back(tag_of_shape(edge));
+        sources.push_back({made.miters[nearest].first});
+        continue;
+      }
       if (from.empty()) {
         // Alone: a contact edge lies on its wall face.
         BRepAdaptor_Curve c(edge);

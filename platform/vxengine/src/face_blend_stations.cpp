@@ -540,6 +540,40 @@ std::vector<Station> Walk(const Guide& g, const Walls& w, const Side sides[2], c
   return out;
 }
 
+// Stations put in between where the surface through the stations strays
+// from the ball's section there by more than a quarter of the tolerance
+// (where a side's wall changes surface, its curvature jumps): a few passes,
+// each halving the gaps that stray.
+void Refine(const Guide& g, const Walls& w, const Side sides[2], const Sizes& sizes, double goal, double tolerance,
+            std::vector<Station>* sts) {
+  constexpr int kPasses = 3;
+  for (int pass = 0; pass < kPasses && sts->size() >= 4; ++pass) {
+    const Handle(Geom_Surface) surface = Loft(*sts, false, 0.0, tolerance);
+    std::vector<Station> out;
+    bool added = false;
+    for (size_t i = 0; i < sts->size(); ++i) {
+      out.push_back((*sts)[i]);
+      if (i + 1 == sts->size()) break;
+      const Station& a = (*sts)[i];
+      const double tm = 0.5 * (a.t + (*sts)[i + 1].t);
+      double x[4] = {a.uv[0][0], a.uv[0][1], a.uv[1][0], a.uv[1][1]};
+      Pair pair;
+      pair.on[0] = a.on[0];
+      pair.on[1] = a.on[1];
+      Station mid;
+      if (!MakeStation(g, w, sides, sizes, tm, goal, x, &pair, &mid)) continue;
+      const Handle(Geom_BSplineCurve) section = SectionCurve(mid);
+      double stray = 0.0;
+      for (double u : {0.0, 0.5, 1.0}) stray = std::max(stray, surface->Value(u, tm).Distance(section->Value(u)));
+      if (stray <= 0.5 * tolerance) continue;
+      out.push_back(mid);
+      added = true;
+    }
+    *sts = std::move(out);
+    if (!added) break;
+  }
+}
+
 }  // namespace face_blend_stations
 
 using namespace face_blend_stations;
@@ -571,20 +605,13 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   std::vector<Station> sts = Walk(g, walls, sides, sizes, ts, goal);
   // Ball sections: the planes across the centre line, once it is known.
   if (xsection == VX_blend_xsection_ball_c && !g.is_centre && sts.size() >= 4) {
-    Handle(TColgp_HArray1OfPnt) centres = new TColgp_HArray1OfPnt(1, static_cast<int>(sts.size()));
-    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, static_cast<int>(sts.size()));
-    for (size_t i = 0; i < sts.size(); ++i) {
-      centres->SetValue(static_cast<int>(i) + 1, sts[i].centre);
-      params->SetValue(static_cast<int>(i) + 1, sts[i].t);
-    }
-    GeomAPI_Interpolate fit(centres, params, false, goal);
-    fit.Perform();
-    if (!fit.IsDone()) throw Fault{VX_fxf_fault_unknown_c, {}};
+    // A closed run stays closed: its centre line closes where the guide does.
+    const bool closed = g.closed && sts.size() == ts.size();
     Guide centre = g;
-    centre.curve = fit.Curve();
-    centre.t0 = sts.front().t;
-    centre.t1 = sts.back().t;
-    centre.closed = false;
+    centre.curve = CentreLine(sts, closed, g.t1, goal);
+    centre.t0 = closed ? g.t0 : sts.front().t;
+    centre.t1 = closed ? g.t1 : sts.back().t;
+    centre.closed = closed;
     std::vector<double> again;
     for (const Station& st : sts) again.push_back(st.t);
     const bool spine_sizes = g.is_spine;
@@ -619,6 +646,7 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   const Handle(Geom_BSplineCurve) centre = CentreLine(sts, g.closed, g.t1, goal);
   CheckCentreLine(sts, g.closed, sides);
   cut->self_int = SectionsMeet(sts);
+  if (!g.closed) Refine(g, walls, sides, sizes, goal, tolerance, &sts);
   const Handle(Geom_Surface) surface = Loft(sts, g.closed, g.t1, tolerance);
   surface->Bounds(cut->box[0], cut->box[2], cut->box[1], cut->box[3]);
   cut->contacts[0] = {{0, 0}};

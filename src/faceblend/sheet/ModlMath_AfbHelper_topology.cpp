@@ -9,9 +9,12 @@
 #include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_sheet_internal.h"
 #include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/services.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_fin_uvbox.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
@@ -34,6 +37,29 @@ bool TopologyHolds(int topol, const VX_VECTOR_s& p, double tolerance) {
 }  // namespace AfbHelper_topology
 
 using namespace AfbHelper_topology;
+
+// The edge's curve imprinted normal to a copy of the face: an imprinted edge
+// lying on the edge says the edge lies on the face there. A kernel failure
+// on the way counts as no match; the copy goes in every case.
+bool AfbHelper::TopologyEdgeOnFaceInPart(int edge, int curve, const VX_INTERVAL_s& interval, int face,
+                                         double tolerance) {
+  bool on = false;
+  Error::firewall(__FILE__, __LINE__, [&] {
+    ScratchEntity copy;
+    if (VX_FACE_make_sheet_body(1, &face, copy.out()) != 0 || !copy) return;
+    int sheet = copy.get();
+    TrackingRecord tracking;
+    const VX_BODY_imprint_cus_normal_o_s options = VX_BODY_imprint_cus_normal_o_m;
+    if (VX_BODY_imprint_cus_normal(sheet, 1, &curve, &interval, tolerance, &options, &tracking.record) != 0) return;
+    if (MACH__checking_level > 0 && tracking.record.n_track_records > 1)
+      ERROR_assertion_failed(__FILE__, __LINE__, "%s", "tracking.n_track_records <= 1");
+    if (tracking.record.n_track_records < 1) return;
+    const VX_TOPOL_track_s& record = tracking.record.track_records[0];
+    for (int i = 0; i < record.n_product_topols && !on; ++i)
+      on = record.product_topols[i] && IsEdgeCoincident(record.product_topols[i], edge);
+  }, {Error::passes_unless_kernel, Error::reports_none});
+  return on;
+}
 using namespace afb_sheet;
 
 bool AfbHelper::IsAdjacentFaces(int faceA, int faceB) {
@@ -117,7 +143,11 @@ bool AfbHelper::CheckVXEdgeOnFace(int edge, const std::vector<int>& faces, int* 
       apart = apart || edgeBox.coord[k] > faceBox.coord[k + 3] + boxTolerance ||
               faceBox.coord[k] > edgeBox.coord[k + 3] + boxTolerance;
     if (apart) continue;
-    if (std::all_of(points.begin(), points.end(), [&](const VX_VECTOR_s& p) { return TopologyHolds(candidate, p, tolerance); })) {
+    const size_t held = size_t(std::count_if(points.begin(), points.end(),
+                                             [&](const VX_VECTOR_s& p) { return TopologyHolds(candidate, p, tolerance); }));
+    // All of the edge on the face; or a part of it, found by imprinting the
+    // edge on a copy of the face.
+    if (held == points.size() || (held > 0 && TopologyEdgeOnFaceInPart(edge, curve, interval, candidate, tolerance))) {
       if (face) *face = candidate;
       return true;
     }

@@ -1,20 +1,28 @@
-// The spine of a face blend from its walls: their longest common edge, or
-// where the walls share no edge, the line where their surfaces meet over
-// the stretch beside the walls.
+// The spine of a face blend from its walls: the line where the walls meet
+// (their copies knitted side by side and imprinted on one another), else
+// the longer of the two wall boundaries that face each other; refitted over
+// its corners and run from the first left face's side.
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "faceblend/afb_utility.h"
+#include "faceblend/sheet/afb_helper.h"
+#include "foundry/error_kit.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/curve_reverse.h"
 #include "reckon/foot_search.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_edge_g1.h"
+#include "vxengine/vx_edge_type.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surf_intersect.h"
+#include "vxengine/vx_surface_lines.h"
 
 namespace Vorn::ModlSurface {
 
@@ -24,6 +32,184 @@ namespace afb_spine {
 constexpr double kClosedGap = 1e-6;
 // Share of the spine's range within which a point counts as over its middle.
 constexpr double kMiddleSlack = 1e-6;
+// An imprint edge where the walls' faces touch tangentially.
+constexpr int kTangentEdge = 3652;
+// Normals this close to parallel (the sine of half a degree) give no
+// direction across the walls.
+const double kParallelSine = std::sin(0.5 * M_PI / 180.0);
+
+// The sheet copies of one side's faces, knitted; deleted at the end of the
+// run whatever happens.
+struct WallSheets {
+  std::vector<int> left, right;
+  ~WallSheets() {
+    for (const std::vector<int>* list : {&left, &right})
+      for (int b : *list)
+        DeleteScratchEntity(b);
+  }
+};
+
+void SheetsOf(const std::vector<int>& faces, std::vector<int>& sheets) {
+  for (int face : faces) {
+    int sheet = 0;
+    if (VX_FACE_make_sheet_body(1, &face, &sheet) == 0 && sheet) sheets.push_back(sheet);
+  }
+}
+
+// The imprint's result lists, freed at scope exit.
+struct ImprintResult {
+  VX_imprint_r_s record{0, nullptr, 0, nullptr};
+  ImprintResult() = default;
+  ImprintResult(const ImprintResult&) = delete;
+  ImprintResult& operator=(const ImprintResult&) = delete;
+  ~ImprintResult() { VX_imprint_r_f(&record); }
+};
+
+// The laminar loops of a body, freed at scope exit.
+struct LaminarLoops {
+  int n = 0;
+  VX_EDGE_array_s* loops = nullptr;
+  LaminarLoops() = default;
+  LaminarLoops(const LaminarLoops&) = delete;
+  LaminarLoops& operator=(const LaminarLoops&) = delete;
+  ~LaminarLoops() {
+    for (int i = 0; loops && i < n; ++i) VX_MEMORY_free(loops[i].edges);
+    VX_MEMORY_free(loops);
+  }
+};
+
+// The new edges of the left wall imprinted with the right one: those that
+// are not tangent touches, else the first tangent one.
+std::vector<int> MeetingEdges(int left, int right) {
+  std::vector<int> candidates;
+  int fallback = 0;
+  Error::firewall(__FILE__, __LINE__, [&] {
+    VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
+    options.imprint_tool = true;
+    options.imprint_target = true;
+    ImprintResult imprint;
+    VX_imprint_r_s& result = imprint.record;
+    const int code = VX_BODY_imprint_body(left, right, &options, &result);
+    for (int i = 0; code == 0 && i < result.n_target_edges; ++i) {
+      const int edge = result.target_edges[i];
+      VX_EDGE_type_s type{0};
+      if (VX_EDGE_ask_type(edge, &type) == 0 && type.type == kTangentEdge) {
+        if (!fallback) fallback = edge;
+      } else {
+        candidates.push_back(edge);
+      }
+    }
+    return 0;
+  });
+  if (candidates.empty() && fallback) candidates.push_back(fallback);
+  return candidates;
+}
+
+double EdgeLength(int edge, int version) {
+  int curve = 0, kind = 0;
+  VX_VECTOR_s ends[2];
+  VX_INTERVAL_s interval{};
+  logical sense = true;
+  if (VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve) return -2;
+  if (version < 79 && VX_CURVE_ask_interval(curve, &interval) != 0) return -2;
+  double length = 0;
+  return VX_CURVE_find_length(curve, interval, &length) == 0 ? length : -2;
+}
+
+// The spine along the edges where the walls meet: the chain when they make
+// one, else the longest edge.
+OZ_CURVE_struct_s* AlongMeeting(const std::vector<int>& candidates, double g0, double g1, int version) {
+  if (candidates.empty()) return nullptr;
+  const Math::Point3 origin{0, 0, 0};
+  if (AFBUtility::AllEdgesConnected(candidates, g0))
+    return AFBUtility::CreateCurveFromEdges(candidates, false, origin, g0, g1);
+  int longest = 0;
+  double best = -1;
+  for (int edge : candidates) {
+    const double length = EdgeLength(edge, version);
+    if (length > best) best = length, longest = edge;
+  }
+  return longest ? AFBUtility::CreateCurveFromEdges({longest}, false, origin, g0, g1) : nullptr;
+}
+
+double RecordLength(OZ_CURVE_struct_s* curve) {
+  double limits[2] = {0, 0}, length = -1;
+  if (!curve || evcrvp(curve, limits) != 0 || ev_crv_length(curve, limits, &length) != 0) return -1;
+  return length;
+}
+
+// The laminar edges of a wall body by their curves.
+std::map<int, int> BoundaryOf(int body) {
+  std::map<int, int> map;
+  LaminarLoops laminar;
+  if (VX_BODY_find_laminar_edges(body, &laminar.n, &laminar.loops) != 0) return map;
+  AFBUtility::CreateCurveEdgeMap(map, laminar.n, laminar.loops);
+  return map;
+}
+
+// The longer of the two wall boundaries that face each other: from the
+// nearest pair of boundary edges, each side's edge that runs along the
+// blend and its tangent chain.
+OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0, double g1) {
+  const std::map<int, int> maps[2] = {BoundaryOf(leftBody), BoundaryOf(rightBody)};
+  if (maps[0].empty() || maps[1].empty()) return nullptr;
+  std::vector<int> curves[2];
+  for (int k = 0; k < 2; ++k)
+    for (const auto& [curve, edge] : maps[k]) curves[k].push_back(curve);
+  VX_range_o_s options = VX_range_o_m;
+  options.o_t_version = 3;
+  options.range_type = VX_range_type_minimum_c;
+  options.end = VX_range_end_c;
+  int result = 0;
+  VX_range_r_s range{};
+  if (VX_GEOM_range_array(int(curves[0].size()), curves[0].data(), int(curves[1].size()), curves[1].data(),
+                          &options, &result, &range) != 0 ||
+      result != VX_range_result_found_c)
+    return nullptr;
+  int edges[2] = {0, 0}, adjacent[2] = {0, 0};
+  Math::Point3 points[2];
+  Math::Vector3 normals[2];
+  for (int k = 0; k < 2; ++k) {
+    const auto at = maps[k].find(range.end[k].entity);
+    if (at == maps[k].end()) return nullptr;
+    edges[k] = at->second;
+    const VX_VECTOR_s& p = range.end[k].vector;
+    points[k] = Math::Point3{p.x, p.y, p.z};
+    adjacent[k] = AFBUtility::GetAdjacentEdge(edges[k], points[k]);
+    int n = 0;
+    KernelArray<int> faces;
+    if (VX_EDGE_ask_faces(edges[k], &n, faces.out()) != 0 || n < 1) return nullptr;
+    AFBUtility::FindFaceNormal(faces.get()[0], points[k], normals[k]);
+  }
+  // Across the walls' normals, or along the left curve where they agree.
+  const double nl[3] = {normals[0].x, normals[0].y, normals[0].z}, nr[3] = {normals[1].x, normals[1].y, normals[1].z};
+  Math::Vector3 direction;
+  if (VEC3_is_parallel(nl, nr, kParallelSine)) {
+    VX_VECTOR_s d[2];
+    if (VX_CURVE_eval(range.end[0].entity, range.end[0].parameters[0], 1, d) != 0) return nullptr;
+    direction = Math::Vector3{d[1].x, d[1].y, d[1].z};
+  } else {
+    direction = Math::Vector3{nl[1] * nr[2] - nl[2] * nr[1], nl[2] * nr[0] - nl[0] * nr[2], nl[0] * nr[1] - nl[1] * nr[0]};
+  }
+  CurveRecord made[2];
+  for (int k = 0; k < 2; ++k) {
+    const int along = AFBUtility::FindEdgeAlongBlend(edges[k], adjacent[k], points[k], direction);
+    int n = 0;
+    KernelArray<int> chain;
+    if (!along || VX_EDGE_find_g1_edges(along, g1, nullptr, &n, chain.out()) != 0 || n < 1) continue;
+    const std::vector<int> list(chain.get(), chain.get() + n);
+    made[k].reset(AFBUtility::CreateCurveFromEdges(list, true, points[k], g0, g1));
+  }
+  return (RecordLength(made[0].get()) > RecordLength(made[1].get()) ? made[0] : made[1]).release();
+}
+
+
+VX_VECTOR_s BoxCentre(int face) {
+  VX_BOX_s box{};
+  if (VX_TOPOL_find_box(face, &box) != 0) return VX_VECTOR_s{0, 0, 0};
+  return VX_VECTOR_s{0.5 * (box.coord[0] + box.coord[3]), 0.5 * (box.coord[1] + box.coord[4]),
+                     0.5 * (box.coord[2] + box.coord[5])};
+}
 
 // A record of its own (a B-curve in part units, as the laws' spines are) of
 // the kernel curve over [low, high]: the kernel curve may go with its body.
@@ -34,41 +220,6 @@ CurveRecord OwnRecord(int curve, VX_INTERVAL_s range) {
   const double toPart[9] = {s, 0, 0, 0, s, 0, 0, 0, s};
   static constexpr double kNoMove[3] = {0, 0, 0};
   return CurveRecord(evcrvx(view.get(), toPart, kNoMove));
-}
-
-bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
-// The curve of the longest edge the walls share, over the edge; 0 if none.
-int LongestCommonEdge(const std::vector<int>& left, const std::vector<int>& right, VX_INTERVAL_s* range) {
-  int best = 0;
-  double longest = -1;
-  for (int face : left) {
-    int n = 0;
-    KernelArray<int> edges;
-    if (VX_FACE_ask_edges(face, &n, edges.out()) != 0) continue;
-    for (int i = 0; i < n; ++i) {
-      const int edge = edges.get()[i];
-      int m = 0;
-      KernelArray<int> faces;
-      if (VX_EDGE_ask_faces(edge, &m, faces.out()) != 0) continue;
-      bool common = false;
-      for (int j = 0; j < m; ++j) common = common || Holds(right, faces.get()[j]);
-      int curve = 0, kind = 0;
-      VX_VECTOR_s ends[2];
-      VX_INTERVAL_s interval{};
-      logical sense = true;
-      if (!common || VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve)
-        continue;
-      double length = 0;
-      if (VX_CURVE_find_length(curve, interval, &length) != 0) continue;
-      if (length > longest) {
-        longest = length;
-        best = curve;
-        *range = interval;
-      }
-    }
-  }
-  return best;
 }
 
 // Points that mark where the face reaches: its edges' ends and the points
@@ -98,13 +249,6 @@ void Reach(int face, std::vector<VX_VECTOR_s>& points) {
   for (int corner = 0; corner < 8; ++corner)
     points.push_back(VX_VECTOR_s{box.coord[(corner & 1) ? 3 : 0], box.coord[(corner & 2) ? 4 : 1],
                                  box.coord[(corner & 4) ? 5 : 2]});
-}
-
-VX_VECTOR_s BoxCentre(int face) {
-  VX_BOX_s box{};
-  if (VX_TOPOL_find_box(face, &box) != 0) return VX_VECTOR_s{0, 0, 0};
-  return VX_VECTOR_s{0.5 * (box.coord[0] + box.coord[3]), 0.5 * (box.coord[1] + box.coord[4]),
-                     0.5 * (box.coord[2] + box.coord[5])};
 }
 
 // The stretch of the curve one wall reaches along: from the lowest to the
@@ -260,14 +404,26 @@ void Orient(CurveRecord& spine, int left, int right, int version) {
 }  // namespace afb_spine
 
 OZ_CURVE_struct_s* AFBUtility::CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
-                                                const int* rightFaces, double g0Tolerance, double, int version) {
+                                                const int* rightFaces, double g0Tolerance, double g1Tolerance,
+                                                int version) {
   if (leftCount < 1 || rightCount < 1 || !leftFaces || !rightFaces) return nullptr;
   const std::vector<int> left(leftFaces, leftFaces + leftCount), right(rightFaces, rightFaces + rightCount);
-  VX_INTERVAL_s range{};
-  const int edgeCurve = afb_spine::LongestCommonEdge(left, right, &range);
-  CurveRecord spine =
-      edgeCurve ? afb_spine::OwnRecord(edgeCurve, range) : afb_spine::SurfacesSpine(left, right, g0Tolerance);
-  if (spine) afb_spine::Orient(spine, left[0], right[0], version);
+  afb_spine::WallSheets walls;
+  afb_spine::SheetsOf(left, walls.left);
+  afb_spine::SheetsOf(right, walls.right);
+  if (ModlMath::AfbHelper::KnitWalls(walls.left, g0Tolerance) == 0) ModlMath::AfbHelper::KnitWalls(walls.right, g0Tolerance);
+  if (walls.left.empty() || walls.right.empty() || !walls.left[0] || !walls.right[0]) return nullptr;
+  const int leftBody = walls.left[0], rightBody = walls.right[0];
+  CurveRecord spine(afb_spine::AlongMeeting(afb_spine::MeetingEdges(leftBody, rightBody), g0Tolerance, g1Tolerance,
+                                            version));
+  // Walls that do not meet: where their surfaces meet beside them, else
+  // their facing boundaries.
+  if (!spine) spine = afb_spine::SurfacesSpine(left, right, g0Tolerance);
+  if (!spine) spine.reset(afb_spine::AlongFacingBoundaries(leftBody, rightBody, g0Tolerance, g1Tolerance));
+  if (!spine) return nullptr;
+  double tolerances[2] = {g0Tolerance * pxsfac[1], g1Tolerance};
+  if (OZ_CURVE_struct_s* refit = RefitSpineCurve(spine.get(), tolerances)) spine.reset(refit);
+  afb_spine::Orient(spine, left[0], right[0], version);
   return spine.release();
 }
 

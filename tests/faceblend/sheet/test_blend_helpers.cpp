@@ -17,6 +17,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
@@ -136,6 +137,52 @@ TEST_F(AfbHelperRecords, ACurveProjectsOnTheBodyWhereItIsOverIt) {
   EXPECT_EQ(interval.low, 1.0);
   EXPECT_EQ(interval.high, 0.0);
   EXPECT_FALSE(AfbHelper::ProjectCurveOnBody(0, beside.get(), 1e-6, interval));
+}
+
+// An edge lying on a face in part, over a top face split in two at x = 50:
+// it lies on each half, on neither side face.
+TEST_F(AfbHelperRecords, AnEdgeLiesOnFacesItCoversInPart) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const double c0[3] = {0.05, -0.01, 0.04}, c1[3] = {0.05, 0.07, 0.04};
+  Vorn::ScratchEntity cut(AfbHelper::CreateLineBCurve(c0, c1, 3));
+  int n = 0;
+  Vorn::KernelArray<int> made;
+  ASSERT_EQ(VX_FACE_imprint_curve(block.face("top"), cut.get(), VX_INTERVAL_s{0.125, 0.875}, &n, made.out()), 0);
+  std::vector<int> halves;
+  int count = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(block.body, &count, faces.out()), 0);
+  for (int i = 0; i < count; ++i) {
+    int surface = 0;
+    VX_BOX_s box{};
+    if (VX_TOPOL_find_box(faces.get()[i], &box) == 0 && box.coord[2] > 0.0399 && box.coord[5] < 0.0401)
+      halves.push_back(faces.get()[i]);
+    (void)surface;
+  }
+  ASSERT_EQ(halves.size(), 2u);
+  // A strip along the top at y = 5, its own sheet.
+  const VX_AXIS2_sf_s basis{{0, 0.005, 0.04}, {0, -M_SQRT1_2, M_SQRT1_2}, {1, 0, 0}};
+  const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, -0.005 * M_SQRT2, 0}, {0, -0.005 * M_SQRT2, 0}};
+  int strip = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &basis, &strip), 0);
+  Vorn::ScratchEntity stripOwner(strip);
+  int edge = 0;
+  int edgeCount = 0;
+  Vorn::KernelArray<int> edges;
+  ASSERT_EQ(VX_BODY_ask_edges(strip, &edgeCount, edges.out()), 0);
+  for (int i = 0; i < edgeCount && !edge; ++i) {
+    VX_BOX_s box{};
+    if (VX_TOPOL_find_box(edges.get()[i], &box) == 0 && box.coord[2] > 0.0399 && box.coord[3] - box.coord[0] > 0.099)
+      edge = edges.get()[i];
+  }
+  ASSERT_NE(edge, 0);
+  for (int half : halves) {
+    int on = 0;
+    EXPECT_TRUE(AfbHelper::CheckVXEdgeOnFace(edge, {half}, &on)) << half;
+    EXPECT_EQ(on, half);
+  }
+  EXPECT_FALSE(AfbHelper::CheckVXEdgeOnFace(edge, {block.face("front"), block.face("left")}, nullptr));
+  EXPECT_TRUE(AfbHelper::CheckVXEdgeOnFace(block.edge("front left"), {block.face("front")}, nullptr));
 }
 
 // The kernel's geometry of no body and the block's faces (the geometry an

@@ -1,6 +1,7 @@
 // The spine of walls that share no edge: where the walls' surfaces meet,
-// over the stretch both walls reach (planes, a cylinder, a B-surface), a
-// record that outlives the walls; a varying ball runs along it.
+// over the stretch both walls reach (planes, a cylinder, a B-surface), else
+// along their facing boundaries; a record that outlives the walls; a
+// varying ball runs along it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "kernel_fixtures.h"
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 namespace afb_spine_test {
 
@@ -126,12 +128,26 @@ TEST_F(AfbSpineTest, WallsThatDoNotMeetRunAlongTheirSurfacesIntersection) {
 }
 
 // A spine along a common edge is a curve of its own: it still runs after
-// the walls' body is gone. Walls whose surfaces never meet have none.
+// the walls' body is gone. Walls whose surfaces never meet (the block's top
+// and bottom) run along their facing boundaries: the nearest edges, along
+// the first where the normals agree, one of the block's edges.
 TEST_F(AfbSpineTest, TheSpineOutlivesTheWalls) {
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   OZ_CURVE_struct_s* spine = SpineOf(block.face("top"), block.face("front"));
   ASSERT_NE(spine, nullptr);
-  EXPECT_EQ(SpineOf(block.face("top"), block.face("bottom")), nullptr);
+  OZ_CURVE_struct_s* facing = SpineOf(block.face("top"), block.face("bottom"));
+  ASSERT_NE(facing, nullptr);
+  {
+    const Spine f = Measure(facing);
+    EXPECT_TRUE(std::fabs(f.length - 100) < 1e-6 || std::fabs(f.length - 60) < 1e-6) << f.length;
+    const double bounds[3] = {100, 60, 40};
+    for (const auto& p : f.points) {
+      int on = 0;
+      for (int i = 0; i < 3; ++i) on += std::fabs(p[i]) < 1e-9 || std::fabs(p[i] - bounds[i]) < 1e-9;
+      EXPECT_GE(on, 2) << p[0] << ", " << p[1] << ", " << p[2];
+    }
+  }
+  evcrvf(facing);
   fixtures::delete_kernel_bodies(first_body);
   const Spine s = Measure(spine);
   EXPECT_NEAR(s.length, 100, 1e-6);
@@ -140,18 +156,53 @@ TEST_F(AfbSpineTest, TheSpineOutlivesTheWalls) {
   evcrvf(spine);
 }
 
-// Every kernel call of the spine failing in turn gives no spine and leaves
-// the kernel as it was.
+// A plate standing across the block's top (x 50 mm, from y -10 to 70,
+// z 20 to 60): the walls' copies imprinted on one another meet along the
+// line x 50, z 40 over the top's width.
+TEST_F(AfbSpineTest, WallsThatCrossMeetWhereTheirCopiesImprint) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  fixtures::Placement across;
+  across.origin[0] = 50, across.origin[1] = -10, across.origin[2] = 20;
+  across.axis[0] = 1, across.axis[1] = 0, across.axis[2] = 0;
+  across.ref[0] = 0, across.ref[1] = 1, across.ref[2] = 0;
+  const fixtures::KernelBody plate = fixtures::make_block(80, 40, 1, fixtures::kMillimetre, across);
+  OZ_CURVE_struct_s* spine = SpineOf(block.face("top"), plate.face("bottom"));
+  ASSERT_NE(spine, nullptr);
+  const Spine s = Measure(spine);
+  EXPECT_NEAR(s.length, 60, 1e-6);
+  for (const auto& p : s.points) {
+    EXPECT_NEAR(p[0], 50, 1e-6);
+    EXPECT_NEAR(p[2], 40, 1e-6);
+  }
+  evcrvf(spine);
+  fixtures::delete_kernel_bodies(first_body);
+}
+
+// Every kernel call of the spine failing in turn: no spine, or (a failed
+// knit or imprint goes on with what it has) a spine of the walls all the
+// same; the sheet copies are gone and the kernel is as it was.
 TEST_F(AfbSpineTest, EveryKernelFailureLeavesNoSpine) {
   const fixtures::KernelBody c = fixtures::make_cylinder(20, 50);
   const fixtures::KernelBody floor = fixtures::make_block(38, 60, 10, fixtures::kMillimetre, At(22, -30, 0));
-  const int failed = fixtures::fail_each_kernel_call([&] {
+  const long calls = fixtures::count_kernel_calls([&] { evcrvf(SpineOf(floor.face("top"), c.face("side"))); });
+  ASSERT_GT(calls, 5);
+  const std::string before = fixtures::dump_all();
+  int none = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
     OZ_CURVE_struct_s* spine = nullptr;
-    if (fixtures::raised_code([&] { spine = SpineOf(floor.face("top"), c.face("side")); }) != 0 || !spine) return 1;
-    evcrvf(spine);
-    return 0;
-  });
-  EXPECT_GT(failed, 5);
+    const int raised = fixtures::raised_code([&] { spine = SpineOf(floor.face("top"), c.face("side")); });
+    VXT_fail_call(0, 0);
+    if (raised != 0 || !spine) {
+      ++none;
+    } else {
+      for (const auto& p : Measure(spine).points) EXPECT_NEAR(std::hypot(p[0], p[1]), 20, 1e-3);
+      evcrvf(spine);
+    }
+    EXPECT_EQ(fixtures::dump_all(), before);
+  }
+  EXPECT_GT(none, 0);
 }
 
 }  // namespace afb_spine_test

@@ -97,7 +97,10 @@ TEST_F(AfbUtilityTest, TheSpineOfWallsThatMeetIsTheirCommonEdge) {
   ASSERT_EQ(ev_crv_length(spine, limits, &length), 0);
   EXPECT_NEAR(length, 100, 1e-6);  // in part units, as laws' spines are
   evcrvf(spine);
-  EXPECT_EQ(AFBUtility::CreateSpineCurve(1, &top, 1, &bottom, 1e-7, 0.5, 90), nullptr);
+  // Walls that never meet run along their facing boundaries.
+  OZ_CURVE_struct_s* facing = AFBUtility::CreateSpineCurve(1, &top, 1, &bottom, 1e-7, 0.5, 90);
+  EXPECT_NE(facing, nullptr);
+  if (facing) evcrvf(facing);
   EXPECT_EQ(AFBUtility::CreateSpineCurve(0, &top, 1, &bottom, 1e-7, 0.5, 90), nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_face_blend.h"
 
 namespace curved_ball {
@@ -284,6 +285,159 @@ TEST(KernelBlendCurved, RefusedBallsChangeNothing) {
     EXPECT_EQ(m.n_sheets, 0);
     EXPECT_EQ(Amount(cylinder.body), before);
   }
+  fixtures::delete_kernel_bodies(0);
+}
+
+// The plate united with the cylinder, its top then cut across the hole by a
+// line through the axis: a side of two coplanar faces against the curved
+// wall. The ball's feet are handed from one half to the other; sewn in, the
+// material added is the ring's and the blend meets both halves.
+TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnATopOfTwoFaces) {
+  const double R = 0.010, r = 0.002;
+  const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
+  const double ring = 2 * M_PI * (r * r * (R + r / 2) - M_PI * r * r * (R + r) / 4 + r * r * r / 3);
+  const struct {
+    int walls;
+    bool two_blocks;  // the plate two blocks side by side: two planes
+  } cases[] = {{VX_blend_walls_attach_c, false}, {VX_blend_walls_unattached_c, false}, {VX_blend_walls_attach_c, true}};
+  for (const auto& c : cases) {
+    const int walls = c.walls;
+    SCOPED_TRACE(testing::Message() << walls << (c.two_blocks ? " two blocks" : ""));
+    fixtures::KernelBody plate = fixtures::make_block(c.two_blocks ? 30 : 60, 60, 10);
+    if (c.two_blocks) {
+      fixtures::Placement beside;
+      beside.origin[0] = 30;
+      const fixtures::KernelBody other = fixtures::make_block(30, 60, 10, fixtures::kMillimetre, beside);
+      VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+      int n_bodies = 0;
+      int* bodies = nullptr;
+      ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &other.body, &unite, &n_bodies, &bodies, nullptr), 0);
+      ASSERT_EQ(n_bodies, 1);
+      plate.body = bodies[0];
+      VX_MEMORY_free(bodies);
+    }
+    fixtures::Placement on_top;
+    on_top.origin[0] = on_top.origin[1] = 30;
+    on_top.origin[2] = 10;
+    const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on_top);
+    VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+    int n_bodies = 0;
+    int* bodies = nullptr;
+    ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &cylinder.body, &unite, &n_bodies, &bodies, nullptr), 0);
+    ASSERT_EQ(n_bodies, 1);
+    plate.body = bodies[0];
+    VX_MEMORY_free(bodies);
+    auto face_at = [&](VX_VECTOR_s p) {
+      int result = 0;
+      VX_range_1_r_s range{};
+      EXPECT_EQ(VX_TOPOL_range_vector(plate.body, &p, nullptr, &result, &range), 0);
+      return range.end.entity;
+    };
+    // Both halves of the top: the line x = 30 mm across it, either side of
+    // the hole.
+    const int top = face_at({0.005, 0.005, 0.01});
+    for (double y0 : {0.0, 0.04}) {
+      if (c.two_blocks) break;
+      VX_LINE_sf_s line{{0.03, y0, 0.01}, {0, 1, 0}};
+      int curve = 0;
+      ASSERT_EQ(VX_LINE_create(&line, &curve), 0);
+      int n_new = 0, *edges = nullptr;
+      const int on = face_at({0.03, y0 + 0.01, 0.01});
+      ASSERT_EQ(VX_FACE_imprint_curve(on, curve, VX_INTERVAL_s{0.0, 0.02}, &n_new, &edges), 0);
+      EXPECT_EQ(n_new, 1);
+      VX_MEMORY_free(edges);
+      VX_ENTITY_delete(1, &curve);
+    }
+    const int halves[2] = {face_at({0.005, 0.005, 0.01}), face_at({0.055, 0.005, 0.01})};
+    ASSERT_NE(halves[0], halves[1]);
+    EXPECT_EQ(halves[0], top);
+    const int side = face_at({0.03, 0.04, 0.02});
+    const double before = Amount(plate.body);
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = r;
+    options.walls = walls;
+    Made m;
+    ASSERT_EQ(VX_FACE_make_blend(2, halves, 1, &side, false, false, &options, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.fault),
+              0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    double blend_area = 0;
+    std::vector<int> met;
+    for (int i = 0; i < m.n_blends; ++i) {
+      int cls = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+      if (cls == VX_CLASS_face) blend_area += Amount(m.blends[i]);
+      met.insert(met.end(), m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    }
+    EXPECT_NEAR(blend_area, area, 1e-4 * area);
+    for (int f : {halves[0], halves[1], side}) EXPECT_NE(std::find(met.begin(), met.end(), f), met.end()) << f;
+    if (walls == VX_blend_walls_attach_c) {
+      EXPECT_EQ(m.sheets[0], plate.body);
+      EXPECT_NEAR(Amount(plate.body) - before, ring, 1e-3 * ring);
+      EXPECT_EQ(fixtures::check_body(plate.body), "");
+    } else {
+      EXPECT_EQ(Amount(plate.body), before);
+      VX_ENTITY_delete(1, &m.sheets[0]);
+    }
+    fixtures::delete_kernel_bodies(0);
+  }
+}
+
+// The same ball on a floor of two coplanar sheets of their own planes, the
+// halves x < 30 and x > 30 mm, against the cylinder's side: the ball is
+// rolled station by station, its feet handed from sheet to sheet, and the
+// sheet it makes meets both.
+TEST(KernelBlendCurved, BallAtTheFootOfACylinderOnTwoCoplanarSheets) {
+  const double R = 0.010, r = 0.002;
+  const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
+  fixtures::Placement at;
+  at.origin[0] = at.origin[1] = 30;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, at);
+  int sheets[2] = {0, 0}, halves[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VX_PLANE_sf_s p{VX_AXIS2_sf_s{{0.03 * k, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+    int surf = 0;
+    ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+    ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.03, 0.06}}, &sheets[k]), 0);
+    VX_ENTITY_delete(1, &surf);
+    halves[k] = BentCorner::Only(sheets[k]);
+  }
+  const int side = cylinder.face("side");
+  VX_FACE_make_blend_o_s options;
+  VX_FACE_make_blend_o_init(&options);
+  options.radius = r;
+  options.walls = VX_blend_walls_unattached_c;
+  Made m;
+  ASSERT_EQ(VX_FACE_make_blend(2, halves, 1, &side, false, false, &options, &m.n_sheets, &m.sheets, &m.n_blends,
+                               &m.blends, &m.walls, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  double blend_area = 0;
+  std::vector<int> met;
+  for (int i = 0; i < m.n_blends; ++i) {
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+    if (cls == VX_CLASS_face) blend_area += Amount(m.blends[i]);
+    met.insert(met.end(), m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+  }
+  EXPECT_NEAR(blend_area, area, 1e-3 * area);
+  for (int f : {halves[0], halves[1], side}) EXPECT_NE(std::find(met.begin(), met.end(), f), met.end()) << f;
+  for (double a : {0.5, 2.0, 3.5, 5.0}) {
+    const double cx = std::cos(a), cy = std::sin(a);
+    double nearest = 1e9;
+    for (int i = 0; i < m.n_blends; ++i) {
+      int cls = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+      if (cls == VX_CLASS_face)
+        nearest = std::min(nearest, RangeTo(m.blends[i], VX_VECTOR_s{0.03 + (R + r) * cx, 0.03 + (R + r) * cy, r}));
+    }
+    EXPECT_NEAR(nearest, r, 1e-6) << a;
+  }
+  VX_ENTITY_delete(1, &m.sheets[0]);
+  VX_ENTITY_delete(2, sheets);
   fixtures::delete_kernel_bodies(0);
 }
 

@@ -352,4 +352,62 @@ TEST(KernelBlendLimits, SheetThatMeetsItselfIsListed) {
   fixtures::delete_kernel_bodies(0);
 }
 
+// A given partition takes the sheet, its faces and rib curves, and the
+// current partition stays; sewn walls cannot move there, and a tag that is
+// no partition is refused.
+TEST(KernelBlendLimits, TheSheetGoesIntoTheGivenPartition) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top"), front = block.face("front"), home = block_partition(block.body);
+  const int current = VXP_ask_current_partition();
+  int preview = 0;
+  ASSERT_EQ(VXP_partition_create(&preview), 0);
+  ASSERT_EQ(VXP_ask_current_partition(), current);
+  const double volume = fx::Amount(block.body);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  EXPECT_EQ(o.partition, 0);
+  o.radius = kR;
+  o.walls = VX_blend_walls_unattached_c;
+  o.partition = preview;
+  o.rib_control = {VX_blend_rib_count_c, 3, 1, 1, 0.0};
+  {
+    fx::Made m;
+    ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_EQ(block_partition(m.sheets[0]), preview);
+    for (int i = 0; i < m.n_blends; ++i) EXPECT_EQ(block_partition(m.blends[i]), preview);
+    ASSERT_EQ(m.ribs.n_ribs, 3);
+    for (int i = 0; i < m.ribs.n_ribs; ++i) EXPECT_EQ(block_partition(m.ribs.curves[i]), preview);
+    EXPECT_EQ(block_partition(block.body), home);
+    EXPECT_EQ(block_partition(top), home);
+    EXPECT_EQ(VXP_ask_current_partition(), current);
+    EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  }
+  const struct {
+    int walls, partition, code;
+  } refused[] = {{VX_blend_walls_attach_c, preview, VX_ERROR_partition_mismatch},
+                 {VX_blend_walls_unattached_c, top, VX_ERROR_wrong_class},
+                 {VX_blend_walls_unattached_c, 987654, VX_ERROR_not_an_entity}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.code);
+    o.walls = c.walls;
+    o.partition = c.partition;
+    o.rib_control = {VX_blend_rib_none_c, 0, 0, 0, 0.0};
+    fx::Made m;
+    EXPECT_EQ(Blend(top, front, true, true, o, &m), c.code);
+    EXPECT_EQ(m.n_sheets, 0);
+    EXPECT_EQ(fx::Amount(block.body), volume);
+  }
+  // Sewn walls may name their own partition.
+  o.walls = VX_blend_walls_attach_c;
+  o.partition = home;
+  fx::Made m;
+  ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+  EXPECT_EQ(m.sheets[0], block.body);
+  EXPECT_LT(fx::Amount(block.body), volume);
+  EXPECT_EQ(VXP_partition_delete(preview, home), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
 }  // namespace blend_limits

@@ -81,6 +81,16 @@ TEST(KernelBlendWalk, AFloorAgainstAFlatThenRoundWall) {
     EXPECT_LT(Nearest(faces, {c * ca * kMm, c * sa * kMm, 0}), tol);
     EXPECT_LT(Nearest(faces, {kR * ca * kMm, kR * sa * kMm, kBall * kMm}), tol);
   }
+  // Cut to where the walls end: y -40 and x 0; the quarter cylinder over
+  // 40 and the quarter torus round the quarter turn.
+  for (int f : faces) {
+    VX_BOX_s box{};
+    ASSERT_EQ(VX_TOPOL_find_box(f, &box), 0);
+    EXPECT_GT(box.coord[0], -1e-6);
+    EXPECT_GT(box.coord[1], -kW * kMm - 1e-6);
+  }
+  const double torus = M_PI / 2 * kBall * (c * M_PI / 2 + kBall), flat = M_PI / 2 * kBall * kW;
+  EXPECT_NEAR(m.area(), (torus + flat) * kMm * kMm, 1e-3 * (torus + flat) * kMm * kMm);
   // Each blend face comes from the floor and the wall faces it touches.
   for (int i = 0; i < m.n_blends; ++i) {
     int cls = 0;
@@ -92,6 +102,218 @@ TEST(KernelBlendWalk, AFloorAgainstAFlatThenRoundWall) {
   for (int i = 0; i < m.n_sheets; ++i) VX_ENTITY_delete(1, &m.sheets[i]);
   int floor_body = floor;
   VX_ENTITY_delete(1, &floor_body);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block with its right front vertical edge rounded (radius 20 mm, the
+// kernel's own blend): front, round and right make one side of three
+// surfaces.
+struct RoundedBlock {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int round = 0;
+  RoundedBlock() {
+    VX_FACE_make_blend_o_s o{};
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = 20 * kMm;
+    const int right = block.face("right"), front = block.face("front");
+    fx::Made m;
+    EXPECT_EQ(VX_FACE_make_blend(1, &right, 1, &front, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.ribs, &m.fault),
+              0);
+    EXPECT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    const std::vector<int> faces = m.faces();
+    EXPECT_EQ(faces.size(), 1u);
+    if (!faces.empty()) round = faces[0];
+  }
+  ~RoundedBlock() { fixtures::delete_kernel_bodies(0); }
+};
+
+// The top blended to front, round and right sewn into the solid: the ball
+// takes the corner spandrel (1 - pi / 4) r^2 along the two straight runs
+// and round the quarter turn at its centroid's radius; each blend face
+// names the top and the side faces it meets.
+TEST(KernelBlendWalk, TopAgainstASideOfThreeSurfacesSewnIntoTheSolid) {
+  RoundedBlock rb;
+  ASSERT_NE(rb.round, 0);
+  const double before = fx::Amount(rb.block.body);
+  const int top = rb.block.face("top");
+  const int side[3] = {rb.block.face("front"), rb.round, rb.block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &top, 3, side, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], rb.block.body);
+  EXPECT_EQ(fixtures::check_body(rb.block.body), "");
+  const double r = kBall, spandrel = (1 - M_PI / 4) * r * r, reach = r * (10 - 3 * M_PI) / (12 - 3 * M_PI);
+  const double taken = spandrel * (80 + 40 + M_PI / 2 * (20 - reach));
+  EXPECT_NEAR((before - fx::Amount(rb.block.body)) / (kMm * kMm * kMm), taken, 1e-3 * taken);
+  // The blend runs 5 mm from its centre line (x, 5, 35) on the front and
+  // (95, y, 35) on the right.
+  const std::vector<int> faces = m.faces();
+  ASSERT_FALSE(faces.empty());
+  for (VX_VECTOR_s centre : {VX_VECTOR_s{40 * kMm, 5 * kMm, 35 * kMm}, VX_VECTOR_s{95 * kMm, 40 * kMm, 35 * kMm}})
+    EXPECT_NEAR(Nearest(faces, centre), kBall * kMm, 2e-5);
+  std::vector<int> met;
+  for (int i = 0; i < m.n_blends; ++i)
+    for (int j = 0; j < m.walls[i].n_topols; ++j) met.push_back(m.walls[i].topols[j]);
+  for (int f : {top, side[0], side[1], side[2]}) EXPECT_NE(std::find(met.begin(), met.end(), f), met.end()) << f;
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// A block standing on a floor sheet, the floor blended to the block's front
+// and right across their sharp edge: the front's quarter cylinder about
+// (x, -5, 5) and the right's about (45, y, 5) meet at the miter, in the
+// plane through the edge that halves the walls (x + y = 40 mm), from the
+// floor at (45, -5, 0) to the edge at (40, 0, 5). The miter edge comes from
+// the block's edge. At the chain's ends each stops where its wall does.
+TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+  int surf = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+  VX_ENTITY_delete(1, &surf);
+  int n = 0, *ff = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(floor, &n, &ff), 0);
+  const int left = ff[0];
+  VX_MEMORY_free(ff);
+  const int right[2] = {block.face("front"), block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  o.sharp_edges = 22201;
+  o.angle_set = true;
+  o.angle = M_PI - 0.1 * M_PI / 180;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  const std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-7);
+  // Each ends where its wall does at the chain's ends: x 0 and y 30.
+  VX_BOX_s boxes[2];
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(VX_TOPOL_find_box(faces[i], &boxes[i]), 0);
+  EXPECT_NEAR(boxes[0].coord[0], 0, 1e-6);
+  EXPECT_NEAR(boxes[1].coord[4], 30 * kMm, 1e-6);
+  // The faces' sources: the floor and their own wall.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+    EXPECT_NE(std::find(from.begin(), from.end(), right[i]), from.end());
+  }
+  // The miter edge: between the two faces, from the block's edge.
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1 || m.walls[i].topols[0] != block.edge("front right")) continue;
+    ++miters;
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 40 * kMm, 1e-6);
+    const double lower = std::min(ends[0].z, ends[1].z), upper = std::max(ends[0].z, ends[1].z);
+    EXPECT_NEAR(lower, 0, 1e-6);
+    EXPECT_NEAR(upper, 5 * kMm, 1e-6);
+  }
+  EXPECT_EQ(miters, 1);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block united with a standing cylinder of radius 15 about (40, 0): its
+// front meets the cylinder's side at a sharp edge at x 25 mm. The floor's
+// blend along the front (centre line (x, -5, 5)) and round the cylinder
+// (centre circle of radius 20 at height 5) meet where the two cross; the
+// miter edge between them comes from the sharp edge.
+TEST(KernelBlendWalk, FloorToAPlaneAndACylinderMiteredWhereTheirBlendsCross) {
+  fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
+  fixtures::Placement at;
+  at.origin[0] = 40;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(15, 20, fixtures::kMillimetre, at);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(block.body, 1, &cylinder.body, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  VX_MEMORY_free(bodies);
+  auto face_at = [&](VX_VECTOR_s p) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    EXPECT_EQ(VX_TOPOL_range_vector(block.body, &p, nullptr, &result, &range), 0);
+    return range.end.entity;
+  };
+  const int right[2] = {face_at({10 * kMm, 0, 10 * kMm}), face_at({40 * kMm, -15 * kMm, 10 * kMm})};
+  ASSERT_NE(right[0], right[1]);
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+  int surf = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+  VX_ENTITY_delete(1, &surf);
+  int n = 0, *ff = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(floor, &n, &ff), 0);
+  const int left = ff[0];
+  VX_MEMORY_free(ff);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  const std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {10 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {40 * kMm, -20 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1) continue;
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &cls), 0);
+    if (cls != VX_CLASS_edge) continue;
+    ++miters;
+    int nf = 0, *ef = nullptr;
+    ASSERT_EQ(VX_EDGE_ask_faces(m.walls[i].topols[0], &nf, &ef), 0);
+    std::vector<int> around(ef, ef + nf);
+    VX_MEMORY_free(ef);
+    std::sort(around.begin(), around.end());
+    EXPECT_EQ(around, (std::vector<int>{std::min(right[0], right[1]), std::max(right[0], right[1])}));
+    // The miter edge is on both blend faces.
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends)
+      for (int f : faces) EXPECT_LT(fx::RangeTo(f, e), 1e-5);
+  }
+  EXPECT_EQ(miters, 1);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
   fixtures::delete_kernel_bodies(0);
 }
 

@@ -132,15 +132,19 @@ typedef struct VX_FACE_make_blend_o_s {
   int runout;                        // VX_blend_runout_c or _off_c
   double runout_angle;               // radians
   VX_blend_rib_control_s rib_control;
-  // Settings for walls whose faces meet at edges (across sharp edges, end
-  // and overflow handling, the smooth-edge angle): checked; a side is one
-  // surface here, so they change nothing yet.
+  // Settings for walls whose faces meet at edges. 22201: a sheet alone
+  // blends across a side's sharp edges, stretch by stretch, the stretches
+  // meeting at miters; faces meet sharply where their normals turn by more
+  // than pi - angle (angle_set; else half a degree). End and overflow
+  // handling and the logical with 18410 are checked and change nothing.
   int sharp_edges;                   // 22200 (default) or 22201
   int end_mode;                      // 24090 (default) or 24091
   int overflow;                      // 24130 (default) or 24131
   logical smooth_across;             // with 18410
   logical angle_set;
   double angle;                      // smooth-edge angle (0: none)
+  int partition;                     // where the new sheet, its geometry and rib
+                                     // curves go; 0: the current partition
 } VX_FACE_make_blend_o_s;
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);

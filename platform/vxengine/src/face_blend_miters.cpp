@@ -1,0 +1,274 @@
+// Sides whose faces meet at sharp edges: the side is cut into stretches of
+// smoothly joined faces, each stretch is blended to the other side on its
+// own, and consecutive stretch blends are cut where they meet, at the miter:
+// the plane through the sharp edge that halves the walls' normals there
+// (where the ball touches both walls).
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <numeric>
+
+#include "face_blend_internal.h"
+
+namespace vx::fblend {
+namespace face_blend_miters {
+
+// The unit normal of a wall face at p as the ball sees it; zero when the
+// foot is not found.
+gp_Vec WallNormal(int face, bool reversed, const gp_Pnt& p) {
+  const TopoDS_Face& f = TopoDS::Face(get(face).shape);
+  GeomAPI_ProjectPointOnSurf foot(p, BRep_Tool::Surface(f));
+  if (foot.NbPoints() == 0) return gp_Vec();
+  double u = 0, v = 0;
+  foot.LowerDistanceParameters(u, v);
+  gp_Pnt q;
+  gp_Vec du, dv;
+  BRep_Tool::Surface(f)->D1(u, v, q, du, dv);
+  gp_Vec n = du ^ dv;
+  if (n.Magnitude() < 1e-300) return gp_Vec();
+  n.Normalize();
+  if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+  if (reversed) n.Reverse();
+  return n;
+}
+
+// The edges two faces share.
+std::vector<TopoDS_Edge> SharedEdges(int a, int b) {
+  std::vector<TopoDS_Edge> out;
+  TopTools_IndexedMapOfShape mine;
+  TopExp::MapShapes(get(a).shape, TopAbs_EDGE, mine);
+  TopTools_IndexedMapOfShape theirs;
+  TopExp::MapShapes(get(b).shape, TopAbs_EDGE, theirs);
+  for (int i = 1; i <= mine.Extent(); ++i)
+    if (theirs.Contains(mine(i)) && !BRep_Tool::Degenerated(TopoDS::Edge(mine(i))))
+      out.push_back(TopoDS::Edge(mine(i)));
+  return out;
+}
+
+int Root(std::vector<int>& parent, int i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+// Whether two sets of faces cross: their section has an edge.
+bool Cross(const std::vector<TopoDS_Face>& a, const std::vector<TopoDS_Face>& b, double tolerance) {
+  BRep_Builder builder;
+  TopoDS_Compound ca, cb;
+  builder.MakeCompound(ca);
+  builder.MakeCompound(cb);
+  for (const TopoDS_Face& f : a) builder.Add(ca, f);
+  for (const TopoDS_Face& f : b) builder.Add(cb, f);
+  BRepAlgoAPI_Section section(ca, cb, false);
+  section.SetFuzzyValue(tolerance);
+  section.Build();
+  return section.IsDone() && !section.HasErrors() && TopExp_Explorer(section.Shape(), TopAbs_EDGE).More();
+}
+
+// Of a stretch blend cut into several pieces on its side of a miter, the
+// one that lies along the stretch's walls (a closed blend round a wall is
+// cut again further round).
+void KeepNearest(const std::vector<int>& walls, Made* made) {
+  if (made->faces.size() < 2) return;
+  BRep_Builder builder;
+  TopoDS_Compound wall;
+  builder.MakeCompound(wall);
+  for (int f : walls) builder.Add(wall, get(f).shape);
+  size_t best = 0;
+  double nearest = 1e300;
+  for (size_t j = 0; j < made->faces.size(); ++j) {
+    BRepExtrema_DistShapeShape d(made->faces[j], wall);
+    if (d.IsDone() && d.NbSolution() > 0 && d.Value() < nearest) nearest = d.Value(), best = j;
+  }
+  made->faces = {made->faces[best]};
+  made->walls = {made->walls[best]};
+}
+
+}  // namespace face_blend_miters
+
+using namespace face_blend_miters;
+
+std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed[2], double smooth) {
+  std::optional<Stretches> found;
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<int>& faces = sides[k].faces;
+    const int n = static_cast<int>(faces.size());
+    if (n < 2) continue;
+    std::vector<int> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    struct Joint {
+      int a, b;
+      TopoDS_Edge edge;
+    };
+    std::vector<Joint> sharp;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        for (const TopoDS_Edge& e : SharedEdges(faces[i], faces[j])) {
+          BRepAdaptor_Curve c(e);
+          const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+          const gp_Vec na = WallNormal(faces[i], reversed[k], mid), nb = WallNormal(faces[j], reversed[k], mid);
+          if (na.Magnitude() < 0.5 || nb.Magnitude() < 0.5) continue;
+          if (na.Angle(nb) <= smooth)
+            parent[Root(parent, i)] = Root(parent, j);
+          else
+            sharp.push_back({i, j, e});
+        }
+    // Stretches: the groups of smoothly joined faces, in the order the sharp
+    // edges chain them.
+    std::vector<int> group_of(n), roots;
+    for (int i = 0; i < n; ++i) {
+      const int r = Root(parent, i);
+      auto at = std::find(roots.begin(), roots.end(), r);
+      if (at == roots.end()) roots.push_back(r), at = roots.end() - 1;
+      group_of[i] = static_cast<int>(at - roots.begin());
+    }
+    const int groups = static_cast<int>(roots.size());
+    if (groups < 2) continue;
+    if (found) return std::nullopt;  // sharp edges on both sides: no chain of stretches
+    // One joint per pair of neighbouring groups; a sharp edge inside a
+    // stretch, a stretch that meets no other at a sharp edge or meets more
+    // than two make no chain.
+    std::vector<std::vector<std::pair<int, TopoDS_Edge>>> next(groups);
+    bool chain = true;
+    for (const Joint& j : sharp) {
+      const int ga = group_of[j.a], gb = group_of[j.b];
+      if (ga == gb) {
+        chain = false;
+        break;
+      }
+      bool known = false;
+      for (const auto& [g, e] : next[ga]) known = known || g == gb;
+      if (known) continue;
+      next[ga].push_back({gb, j.edge});
+      next[gb].push_back({ga, j.edge});
+    }
+    // The chain starts at an end stretch, the first face's when it is one.
+    int start = -1;
+    for (int g = 0; g < groups && chain; ++g) {
+      if (next[g].size() > 2 || next[g].empty()) chain = false;
+      if (next[g].size() == 1 && (start < 0 || g == group_of[0])) start = g;
+    }
+    if (!chain) continue;
+    if (start < 0) start = group_of[0];
+    Stretches s;
+    s.side = k;
+    std::vector<bool> seen(groups, false);
+    for (int g = start, from = -1; g >= 0 && !seen[g];) {
+      seen[g] = true;
+      std::vector<int> members;
+      for (int i = 0; i < n; ++i)
+        if (group_of[i] == g) members.push_back(faces[i]);
+      s.faces.push_back(members);
+      int to = -1;
+      for (const auto& [h, e] : next[g])
+        if (h != from && !seen[h]) {
+          to = h;
+          s.edges.push_back(e);
+          break;
+        }
+      // Round a ring: its last stretch meets the first again.
+      if (to < 0)
+        for (const auto& [h, e] : next[g])
+          if (h == start && static_cast<int>(s.faces.size()) == groups && groups > 2) {
+            s.edges.push_back(e);
+            s.closed = true;
+          }
+      from = g;
+      g = to;
+    }
+    if (static_cast<int>(s.faces.size()) != groups) continue;
+    found = s;
+  }
+  return found;
+}
+
+gp_Pln MiterPlane(const Stretches& s, size_t i, const Side sides[2], const bool reversed[2], gp_Pnt* keep) {
+  const TopoDS_Edge& e = s.edges[i];
+  const int k = s.side;
+  // Where the ball touches both walls: the edge's end nearer the other side.
+  TopoDS_Compound other;
+  BRep_Builder b;
+  b.MakeCompound(other);
+  for (int f : sides[1 - k].faces) b.Add(other, get(f).shape);
+  BRepAdaptor_Curve c(e);
+  double best = 1e300, at = c.FirstParameter();
+  for (double t : {c.FirstParameter(), c.LastParameter()}) {
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(c.Value(t)).Vertex(), other);
+    if (d.IsDone() && d.NbSolution() > 0 && d.Value() < best) best = d.Value(), at = t;
+  }
+  gp_Pnt p;
+  gp_Vec tangent;
+  c.D1(at, p, tangent);
+  // The faces of the two stretches on the edge.
+  const std::vector<int>& mine = s.faces[i];
+  const std::vector<int>& theirs = s.faces[(i + 1) % s.faces.size()];
+  int fa = 0, fb = 0;
+  for (int f : mine)
+    for (TopExp_Explorer x(get(f).shape, TopAbs_EDGE); x.More() && !fa; x.Next())
+      if (x.Current().IsSame(e)) fa = f;
+  for (int f : theirs)
+    for (TopExp_Explorer x(get(f).shape, TopAbs_EDGE); x.More() && !fb; x.Next())
+      if (x.Current().IsSame(e)) fb = f;
+  if (!fa || !fb) throw Fault{VX_fxf_fault_unknown_c, {}};
+  gp_Vec m = WallNormal(fa, reversed[k], p) - WallNormal(fb, reversed[k], p);
+  if (tangent.Magnitude() > 1e-15) m -= tangent.Normalized() * m.Dot(tangent.Normalized());
+  if (m.Magnitude() < 1e-9) throw Fault{VX_fxf_fault_unknown_c, {fa, fb}};
+  *keep = InnerPoint(TopoDS::Face(get(fa).shape));
+  return gp_Pln(p, gp_Dir(m));
+}
+
+void PutMiters(std::vector<Made> pieces, const Stretches& s, const Side sides[2], const bool reversed[2],
+               double tolerance, Made* made) {
+  std::vector<gp_Pln> planes;
+  std::vector<gp_Pnt> keeps;
+  for (size_t j = 0; j < s.edges.size(); ++j) {
+    gp_Pnt keep;
+    planes.push_back(MiterPlane(s, j, sides, reversed, &keep));
+    keeps.push_back(keep);
+  }
+  // Each stretch's blend cut back at the miters at its ends: where the two
+  // stretches' blends cross (the ball touching both walls), else at the
+  // plane; at the joint after it the side of its own face, at the one
+  // before it the other.
+  const std::vector<Made> whole = pieces;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (int end = 0; end < 2; ++end) {
+      if (!s.closed && ((end == 0 && i == 0) || (end == 1 && i + 1 == pieces.size()))) continue;
+      const size_t joint = end == 0 ? (i + s.edges.size() - 1) % s.edges.size() : i;
+      const size_t other = end == 0 ? (i + pieces.size() - 1) % pieces.size() : (i + 1) % pieces.size();
+      const gp_Pln& plane = planes[joint];
+      const double sign = gp_Vec(plane.Location(), keeps[joint]).Dot(gp_Vec(plane.Axis().Direction()));
+      const bool positive = end == 1 ? sign > 0 : sign < 0;
+      if (Cross(whole[i].faces, whole[other].faces, tolerance))
+        CutByFaces(whole[other].faces, plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
+      else
+        CutByPlane(plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
+      KeepNearest(s.faces[i], &pieces[i]);
+    }
+  // One set of faces, the stretch blends sewn at their miter edges.
+  BRepBuilderAPI_Sewing sew(10 * tolerance);
+  for (const Made& p : pieces)
+    for (const TopoDS_Face& f : p.faces) sew.Add(f);
+  sew.Perform();
+  made->faces.clear();
+  made->walls.clear();
+  for (const Made& p : pieces)
+    for (size_t j = 0; j < p.faces.size(); ++j) {
+      const TopoDS_Shape sewn = sew.IsModified(p.faces[j]) ? sew.Modified(p.faces[j]) : p.faces[j];
+      if (sewn.ShapeType() != TopAbs_FACE) throw Fault{VX_fxf_fault_sheet_c, {}};
+      made->faces.push_back(TopoDS::Face(sewn));
+      made->walls.push_back(p.walls[j]);
+    }
+  for (size_t j = 0; j < s.edges.size(); ++j) made->miters.emplace_back(tag_of_shape(s.edges[j]), planes[j]);
+}
+
+}  // namespace vx::fblend
