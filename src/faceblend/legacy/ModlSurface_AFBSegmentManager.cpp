@@ -67,6 +67,12 @@ int AFBSegmentManager::CreateSegments(AFBFeatureData* data, AFBProcedureFace* fa
   if (data->GetSectionShape() == AFB_cross_section_center_law && data->GetLeftContinuity() > 1)
     for (AFBSegment* s : m_segments) s->CreateWallLocator();
   GetTangentholdingLinesParameters(data, face);
+  for (AFBSegment* s : m_segments) {
+    double parms[4] = {0, 0, 0, 0};
+    AFBUtility::FindMiterEdgeParameters(s, 0, data->GetG0Tolerance(), parms);
+    AFBUtility::FindMiterEdgeParameters(s, 1, data->GetG0Tolerance(), parms + 2);
+    s->SetMiterParms(parms);
+  }
   return 0;
 }
 
