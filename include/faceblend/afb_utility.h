@@ -190,6 +190,10 @@ class BRENFOLD_API AFBUtility {
   // The first and last accelerated faces trimmed at the blend ends, when
   // the blend is one open chain.
   static void EndTrimBlendFace(AFBSegmentManager& manager, double tolerance);
+  // The first-generation blend of the feature data: the blend sheets in
+  // bodies and their origination in the data. 0; 4015318 when a surface did
+  // not converge (the sheets kept); else a code, nothing kept.
+  static int CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies);
 
  private:
   // One B-curve per curve over its interval (a copy of a B-curve already

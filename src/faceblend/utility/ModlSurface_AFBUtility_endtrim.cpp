@@ -26,7 +26,7 @@ namespace afb_endtrim {
 
 using ModlMath::AfbHelper;
 
-int LoftIndex(const AFBSegment* s) { return s->GetLoftDirection() == 1 ? 0 : 1; }
+int EndtrimLoftIndex(const AFBSegment* s) { return s->GetLoftDirection() == 1 ? 0 : 1; }
 
 bool EndtrimIsEdge(int entity) {
   int kind = 0;
@@ -105,7 +105,7 @@ void OneBlendEnd(const AFBSegment* s, bool atStart, double tolerance, double lef
     Project(face, m[0], tolerance, miter[0]);
     Project(face, m[1], tolerance, miter[1]);
   }
-  const int loft = LoftIndex(s);
+  const int loft = EndtrimLoftIndex(s);
   SetUv(left, FartherEnd(ends[0], miter, loft));
   SetUv(right, FartherEnd(ends[1], miter, loft));
 }
@@ -120,7 +120,7 @@ void AFBUtility::FindMiterEdgeParameters(AFBSegment* segment, int end, double to
   const int edge = end == 0 ? segment->GetStartProcedureMiterEdge() : segment->GetEndProcedureMiterEdge();
   VX_VECTOR_s start{}, finish{};
   if (!edge || !AfbHelper::FindSeedpointsFromVxEdge(edge, start, finish)) return;
-  const int k = LoftIndex(segment);
+  const int k = EndtrimLoftIndex(segment);
   double uv[2] = {0, 0};
   Project(segment->GetProcedureFace(), start, tolerance, uv);
   out[0] = uv[k];
@@ -162,7 +162,7 @@ double AFBUtility::SectionalPlaneLawCurveIntersection(AFBSegment* segment, int s
   const double w = f0[0] >= f1[0] ? limits[1] : limits[0];
   double toStart = 0, toEnd = 0;
   if (const int face = segment ? segment->GetProcedureFace() : 0) {
-    const int k = LoftIndex(segment);
+    const int k = EndtrimLoftIndex(segment);
     double um[2] = {0, 0}, u0[2] = {0, 0}, u1[2] = {0, 0};
     Project(face, {pm[0], pm[1], pm[2]}, tolerance, um);
     Project(face, {q0[0], q0[1], q0[2]}, tolerance, u0);
@@ -195,7 +195,7 @@ void AFBUtility::GetBlendEndTrimUvPointsFromVxFaces(AFBSegment* first, AFBSegmen
         Project(face, p[0], tolerance, starts[side]);
         Project(face, p[1], tolerance, ends[side]);
       }
-      const int k = LoftIndex(first);
+      const int k = EndtrimLoftIndex(first);
       if (c[k] < a[k]) std::swap(a[0], c[0]), std::swap(a[1], c[1]);
       if (d[k] < b[k]) std::swap(b[0], d[0]), std::swap(b[1], d[1]);
     }

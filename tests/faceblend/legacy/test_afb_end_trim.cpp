@@ -55,6 +55,9 @@ class AfbLegacyEndTrim : public afbtest::AfbBlockBlend {
     return 0;
   }
   void TearDown() override {
+    int sheet = 0;
+    if (s && s->GetAcceleratedFace() && VX_FACE_ask_body(s->GetAcceleratedFace(), &sheet) == 0)
+      Vorn::DeleteScratchEntity(sheet);
     manager.reset();
     face.reset();
     data.reset();
