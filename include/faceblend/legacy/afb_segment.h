@@ -12,6 +12,7 @@
 #include "foundry/types.h"
 
 struct BSURF_DATA;
+struct OZ_CURVE_struct_s;
 
 namespace Vorn {
 namespace ModlMath {
@@ -172,6 +173,14 @@ class BRENFOLD_API AFBSegmentManager {
   int ProcessFailedEvenMiter(AFBFeatureData* data, double t0, double t1);
   int FindAcceleratedMiterEdges(double t0);
   void FindTrimFaces();
+  // Spine proxies of a varying centre radius.
+  void FindSegmentSpanForVariableCenterRadius(AFBFeatureData* data);
+  void FindProjectCurvesFromLawSpine(OZ_CURVE_struct_s* C, int K, double t0, double t1);
+  int GetProxySpineImprintTubeBody(int face, int loftDirection, double t0, double t1) const;
+  void FindEffectiveLawSpineRange(OZ_CURVE_struct_s* C, int K, double t, double R[2], bool* reversed) const;
+  void FindParmOnLawSpineExtension(OZ_CURVE_struct_s* C, int K, double t0);
+  void ReparameterizeProxySpine(OZ_CURVE_struct_s* C, int K, const double R[2], double t0, bool reversed);
+  void FindParmSpanForLawProxySpine(double t0);
 
   std::vector<AFBSegment*> m_segments;
   // The accelerated surface's context for this manager's build.

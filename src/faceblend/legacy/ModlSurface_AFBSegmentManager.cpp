@@ -81,6 +81,7 @@ int AFBSegmentManager::CreateSegments(AFBFeatureData* data, AFBProcedureFace* fa
     AFBUtility::FindMiterEdgeParameters(s, 1, data->GetG0Tolerance(), parms + 2);
     s->SetMiterParms(parms);
   }
+  FindSegmentSpanForVariableCenterRadius(data);
   CreateAcceleratedSurfaces(data);
   return 0;
 }

@@ -142,3 +142,48 @@ TEST_F(AfbLegacyEndTrim, ASectionMeetsTheHoldingLineAtItsSpineParameter) {
 }
 
 }  // namespace
+
+namespace Vorn::ModlSurface {
+struct AFBSegmentManagerProbe {
+  static void Reparameterize(AFBSegmentManager& m, int K, const double R[2], bool reversed) {
+    m.ReparameterizeProxySpine(nullptr, K, R, 1e-7, reversed);
+  }
+};
+}  // namespace Vorn::ModlSurface
+
+namespace {
+
+// Three proxies of lengths 1, 1 and 2 share the range [0, 1] by length, in
+// list order upwards, or downwards when the segments run against the spine.
+TEST(AfbLegacySpineProxies, ProxiesShareTheRangeByLength) {
+  const double R[2] = {0, 1};
+  const struct {
+    bool reversed;
+    double want[3][2];
+  } cases[] = {{false, {{0, 0.25}, {0.25, 0.5}, {0.5, 1}}}, {true, {{0.75, 1}, {0.5, 0.75}, {0, 0.5}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reversed);
+    AFBSegmentManager manager;
+    const double lengths[3] = {1, 1, 2};
+    double x = 0;
+    for (double l : lengths) {
+      const double a[3] = {x, 0, 0}, b[3] = {x + l, 0, 0};
+      auto* s = new AFBSegment;
+      s->SetCenterRadiusSpineProxy(AfbHelper::CreateLineBCurve(a, b, 3));
+      manager.AddSegment(s);
+      x += l;
+    }
+    Vorn::ScratchEntity spine(AfbHelper::CreateLineBCurve((const double[3]){0, 0, 0}, (const double[3]){4, 0, 0}, 3));
+    Vorn::ModlSurface::AFBSegmentManagerProbe::Reparameterize(manager, spine.get(), R, c.reversed);
+    std::vector<AFBSegment*> all;
+    manager.GetAllSegments(all);
+    for (int i = 0; i < 3; ++i) {
+      VX_INTERVAL_s range{};
+      ASSERT_EQ(VX_CURVE_ask_interval(all[size_t(i)]->GetCenterRadiusSpineProxy(), &range), 0);
+      EXPECT_NEAR(range.low, c.want[i][0], 1e-12);
+      EXPECT_NEAR(range.high, c.want[i][1], 1e-12);
+    }
+  }
+}
+
+}  // namespace
