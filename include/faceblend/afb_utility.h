@@ -14,6 +14,9 @@ struct OZ_CURVE_struct_s;
 namespace Vorn {
 class MODL_law;
 namespace ModlSurface {
+class AFBFeatureData;
+class AFBSegment;
+class AFBSegmentManager;
 
 class BRENFOLD_API AFBUtility {
  public:
@@ -169,6 +172,28 @@ class BRENFOLD_API AFBUtility {
                                      VX_VECTOR_s** points);
   // Each edge's curve mapped to the edge (its first edge).
   static void CreateCurveEdgeMap(std::map<int, int>& map, int count, VX_EDGE_array_s* arrays);
+
+  // First-generation segments. The loft coordinates on the procedure face
+  // of the start and end points of the segment's miter edge at that end
+  // (0 start, else end); (0, 0) without one.
+  static void FindMiterEdgeParameters(AFBSegment* segment, int end, double tolerance, double out[2]);
+  // The spine parameter where the section's plane meets the curve; without
+  // a crossing, the spine end on the side of the curve the section is at;
+  // 0 without section, curve or spine.
+  static double SectionalPlaneLawCurveIntersection(AFBSegment* segment, int section, int curve,
+                                                   OZ_CURVE_struct_s* spine, double tolerance);
+  // The blend-end trim points on the first and last procedure faces:
+  // start-left, start-right, end-left, end-right, on the faces' bounds
+  // across the loft.
+  static void GetBlendEndTrimUvPointsFromVxFaces(AFBSegment* first, AFBSegment* last, double tolerance,
+                                                 double a[2], double b[2], double c[2], double d[2]);
+  // The first and last accelerated faces trimmed at the blend ends, when
+  // the blend is one open chain.
+  static void EndTrimBlendFace(AFBSegmentManager& manager, double tolerance);
+  // The first-generation blend of the feature data: the blend sheets in
+  // bodies and their origination in the data. 0; 4015318 when a surface did
+  // not converge (the sheets kept); else a code, nothing kept.
+  static int CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies);
 
  private:
   // One B-curve per curve over its interval (a copy of a B-curve already

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "brenfold_export.h"
+#include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "foundry/types.h"
 
 struct BSURF_DATA;
+struct OZ_CURVE_struct_s;
 
 namespace Vorn {
 namespace ModlMath {
@@ -135,6 +137,10 @@ class BRENFOLD_API AFBSegmentManager {
   // One segment per procedure face with its miters, holding lines, walls,
   // locators and parameters; always 0.
   int CreateSegments(AFBFeatureData* data, AFBProcedureFace* face);
+  // The even miters: neighbouring accelerated faces cut back to the curve
+  // where they meet; a miter that cannot be built is switched off and its
+  // segments' surfaces rebuilt. Always 0.
+  int DoMiter(AFBFeatureData* data, double positionTolerance, double angleTolerance);
   // Whether the blend is one open chain whose ends can be trimmed.
   bool IsBlendFaceEndTrimAllowable() const;
   void ExtractCheckMinimumRadiusData(AFBFeatureData* data) const;
@@ -159,8 +165,26 @@ class BRENFOLD_API AFBSegmentManager {
                                                      double* parameter) const;
   // Whether the only segment's face closes on itself in its loft direction.
   bool IsSinglePeriodic() const;
+  // The surface and face of every segment that has none yet.
+  void CreateAcceleratedSurfaces(AFBFeatureData* data);
+  void FindAccFaces();
+  int FindAcceleratedMiterCurves(double t0, double t1);
+  bool CheckFailedEvenMiter() const;
+  int ProcessFailedEvenMiter(AFBFeatureData* data, double t0, double t1);
+  int FindAcceleratedMiterEdges(double t0);
+  void FindTrimFaces();
+  // Spine proxies of a varying centre radius.
+  void FindSegmentSpanForVariableCenterRadius(AFBFeatureData* data);
+  void FindProjectCurvesFromLawSpine(OZ_CURVE_struct_s* C, int K, double t0, double t1);
+  int GetProxySpineImprintTubeBody(int face, int loftDirection, double t0, double t1) const;
+  void FindEffectiveLawSpineRange(OZ_CURVE_struct_s* C, int K, double t, double R[2], bool* reversed) const;
+  void FindParmOnLawSpineExtension(OZ_CURVE_struct_s* C, int K, double t0);
+  void ReparameterizeProxySpine(OZ_CURVE_struct_s* C, int K, const double R[2], double t0, bool reversed);
+  void FindParmSpanForLawProxySpine(double t0);
 
   std::vector<AFBSegment*> m_segments;
+  // The accelerated surface's context for this manager's build.
+  AFBAcceleratedSurface m_acceleratedSurface;
 };
 
 }  // namespace ModlSurface

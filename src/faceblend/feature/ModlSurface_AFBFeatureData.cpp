@@ -5,11 +5,14 @@
 
 #include "document/update.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "faceblend/sheet/afb_option_nodes.h"
 #include "featurebase/bref.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "featurebase/track_label.h"
+#include "foundry/error_kit.h"
 #include "foundry/om.h"
 #include "laws/modl_law_rd_ini.h"
 #include "ledger/undo.h"
@@ -25,7 +28,7 @@ namespace {
 
 // What a blend stored below version 90 answers while the first-generation
 // pipeline is not in the library: the blend cannot be made.
-constexpr int kFirstGenerationMissing = 4015326;
+constexpr int kSurfaceNotConverged = 4015318;
 
 bool Alive(int tag) {
   logical is = false;
@@ -199,10 +202,14 @@ BREF* AFBFeatureData::CreateNewBref() {
   return bref;
 }
 
-// The first-generation pipeline builds blends stored below version 90.
-int AFBFeatureData::CreateBodies(std::vector<int>&) {
+// The first-generation pipeline builds blends stored below version 90; a
+// surface that did not converge is a diagnostic, the blend kept.
+int AFBFeatureData::CreateBodies(std::vector<int>& bodies) {
   if (!m_frec) return 0;
-  return kFirstGenerationMissing;
+  const int status = AFBUtility::CreateAFBBody(this, bodies);
+  if (status != kSurfaceNotConverged) return status;
+  FREC_log_diagnostic(m_frec, kSurfaceNotConverged, ERROR_decode(kSurfaceNotConverged), false, 2);
+  return 0;
 }
 
 }  // namespace Vorn::ModlSurface

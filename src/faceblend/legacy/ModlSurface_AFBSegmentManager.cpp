@@ -4,12 +4,14 @@
 // the end trim test; the minimum-radius findings.
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "docutil/bsurface.h"
 #include "foundry/memory.h"
 #include "reckon/bsurface_ops.h"
 #include "vxengine/vx.h"
@@ -67,7 +69,43 @@ int AFBSegmentManager::CreateSegments(AFBFeatureData* data, AFBProcedureFace* fa
   if (data->GetSectionShape() == AFB_cross_section_center_law && data->GetLeftContinuity() > 1)
     for (AFBSegment* s : m_segments) s->CreateWallLocator();
   GetTangentholdingLinesParameters(data, face);
+  AFBSegment* ends[2] = {nullptr, nullptr};
+  if (data->GetTrimBlendOption() == 0 && IsBlendFaceEndTrimAllowable()) {
+    ends[0] = GetFirstSegment();
+    ends[1] = GetLastSegment();
+  }
+  m_acceleratedSurface.SetEndTrimSegments(ends);
+  for (AFBSegment* s : m_segments) {
+    double parms[4] = {0, 0, 0, 0};
+    AFBUtility::FindMiterEdgeParameters(s, 0, data->GetG0Tolerance(), parms);
+    AFBUtility::FindMiterEdgeParameters(s, 1, data->GetG0Tolerance(), parms + 2);
+    s->SetMiterParms(parms);
+  }
+  FindSegmentSpanForVariableCenterRadius(data);
+  CreateAcceleratedSurfaces(data);
   return 0;
+}
+
+void AFBSegmentManager::CreateAcceleratedSurfaces(AFBFeatureData* data) {
+  std::map<int, double> radii;
+  m_acceleratedSurface.SetFeatureData(data);
+  m_acceleratedSurface.SetMiterEdgeCenterRadiusMap(&radii);
+  for (AFBSegment* s : m_segments) {
+    if (s->GetAcceleratedSurface()) continue;
+    std::vector<AFBSegment*> one{s};
+    m_acceleratedSurface.SetSegments(one);
+    BSURF_DATA* surface = m_acceleratedSurface.Create();
+    if (!surface) continue;
+    s->SetAcceleratedSurface(surface);
+    int warning = 0, status = 0;
+    const int body = pxbsby_a(surface, 0, 0, &warning, &status);
+    const std::vector<int> faces = AFBUtility::KernelList(VX_BODY_ask_faces, body);
+    if (!faces.empty()) s->SetAcceleratedFace(faces[0]);
+  }
+  // Nothing the context points at outlives the call.
+  m_acceleratedSurface.SetMiterEdgeCenterRadiusMap(nullptr);
+  std::vector<AFBSegment*> none;
+  m_acceleratedSurface.SetSegments(none);
 }
 
 void AFBSegmentManager::InitializeSegmentsWithMiterInfo(AFBFeatureData* data, AFBProcedureFace* face) {

@@ -353,14 +353,13 @@ TEST_F(AfbBlockBlend, DeletionLetsGoOfWhatTheParametersHold) {
 }
 
 // The stored version chooses the pipeline, compared unsigned: 90 and 200
-// are the engine's; 89 is the first generation's, not in the library, which
-// refuses it rather than leave the feature without its blend.
+// are the engine's; 89 is the first generation's.
 TEST_F(AfbBlockBlend, TheStoredVersionChoosesThePipeline) {
   p->SetSewAllFaces(false);
   const struct {
     unsigned char version;
     int code;
-  } cases[] = {{89, 4015326}, {90, 0}, {200, 0}};
+  } cases[] = {{89, 0}, {90, 0}, {200, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.version));
     p->SetAlgorithmVersion(c.version);

@@ -98,6 +98,11 @@ TEST_F(AfbLegacySegments, TheBlockBlendIsOneOpenSegment) {
   // The face itself as the accelerated face: its two boundary edges of
   // constant u and the iso curves along them, each as long as the block.
   int edges[2] = {-1, -1}, curves[2] = {-1, -1};
+  ASSERT_NE(s->GetAcceleratedFace(), 0);
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_ask_body(s->GetAcceleratedFace(), &sheet), 0);
+  Vorn::ScratchEntity accelerated(sheet);
+  s->SetAcceleratedFace(0);
   s->QueryAcceleratedTangentHoldingLines(1e-6, edges, curves);
   EXPECT_EQ(edges[0], 0);
   EXPECT_EQ(curves[0], 0);
@@ -132,9 +137,11 @@ BSURF_DATA* Plane() {
   return ev43p0(header, ku, kv, rows);
 }
 
-// Every kernel call of the segment build failed in turn, answered and
-// raised: the build answers 0 or passes the error on, and the manager frees
-// what it made (pool and kernel counts are checked at tear-down).
+// Kernel failures of the segment build, answered and raised: the build
+// answers 0 or passes the error on, and with the accelerated sheets deleted
+// the pool and kernel are as before. The segment steps' calls fail each in
+// turn; the loft's tens of thousands (its own program fails each of them)
+// fail every stride-th.
 TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
   AFBFeatureData data;
   ASSERT_EQ(data.PopulateParmsData(r), 0);
@@ -142,33 +149,45 @@ TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
   data.SetLeftContinuity(2);
   AFBProcedureFace face;
   ASSERT_EQ(face.Create(&data), 0);
-  long calls = 0;
-  {
+  const auto build = [&](bool raising) {
     AFBSegmentManager manager;
-    calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(manager.CreateSegments(&data, &face), 0); });
-  }
+    try {
+      EXPECT_EQ(manager.CreateSegments(&data, &face), 0);
+      EXPECT_EQ(manager.GetNumberOfSegments(), 1);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_TRUE(raising);
+      e.endHandling();
+    }
+    std::vector<AFBSegment*> all;
+    manager.GetAllSegments(all);
+    for (AFBSegment* s : all) {
+      int sheet = 0;
+      if (s->GetAcceleratedFace() && VX_FACE_ask_body(s->GetAcceleratedFace(), &sheet) == 0)
+        Vorn::DeleteScratchEntity(sheet);
+    }
+  };
+  // Every edge of the procedure body asked for its curve once: an edge
+  // without one is given one the first time.
+  int body = 0;
+  ASSERT_EQ(VX_FACE_ask_body(face.ProcedureFaces()[0], &body), 0);
+  for (int edge : Vorn::ModlSurface::AFBUtility::KernelList(VX_BODY_ask_edges, body))
+    Vorn::ModlMath::AfbHelper::GetVXCurveFromVXEdge(edge);
+  const long calls = fixtures::count_kernel_calls([&] { build(false); });
   const int blocks = SM_ask_block_count();
+  const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 80);
   for (bool raising : {false, true}) {
     SCOPED_TRACE(raising);
-    fixtures::fail_every_kernel_call(
-        calls, fixtures::kInjectedKernelFailure,
-        [&](long) {
-          if (!raising) VXP_set_error_handler(nullptr);
-        },
-        [&] {
-          AFBSegmentManager manager;
-          try {
-            EXPECT_EQ(manager.CreateSegments(&data, &face), 0);
-            EXPECT_EQ(manager.GetNumberOfSegments(), 1);
-          } catch (const Vorn::Error::Exception& e) {
-            EXPECT_TRUE(raising);
-            e.endHandling();
-          }
-        },
-        [&](long) {
-          KI_install_error_handler();
-          EXPECT_EQ(SM_ask_block_count(), blocks);
-        });
+    for (long k = 1; k <= calls; k += k < each ? 1 : stride) {
+      SCOPED_TRACE(testing::Message() << "kernel call " << k);
+      if (!raising) VXP_set_error_handler(nullptr);
+      const int entities = VXP_entity_count();
+      VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+      build(raising);
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      EXPECT_EQ(SM_ask_block_count(), blocks);
+      EXPECT_EQ(VXP_entity_count(), entities);
+    }
   }
 }
 

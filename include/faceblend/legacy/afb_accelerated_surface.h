@@ -1,0 +1,89 @@
+#pragma once
+// The surface that replaces a first-generation procedure face: a B-surface
+// lofted through sections taken across the procedure face, with contacts
+// on the two walls. The segment manager holds one per build and loads it
+// (feature data, segments, the miter radius cache, the end-trim segments)
+// before each Create; nothing it points at outlives the manager's call.
+
+#include <map>
+#include <vector>
+
+#include "brenfold_export.h"
+#include "numerics/vec3.h"
+#include "vxengine/vx_types.h"
+
+struct BSURF_DATA;
+struct OZ_CURVE_struct_s;
+
+namespace Vorn {
+namespace ModlMath {
+class CrossSectionGeoInfo;
+class CrvDGSrfPntContactConstraint;
+}  // namespace ModlMath
+namespace ModlSurface {
+
+class AFBFeatureData;
+class AFBSegment;
+
+class BRENFOLD_API AFBAcceleratedSurface {
+ public:
+  AFBAcceleratedSurface() = default;
+  AFBAcceleratedSurface(const AFBAcceleratedSurface&) = delete;
+  AFBAcceleratedSurface& operator=(const AFBAcceleratedSurface&) = delete;
+
+  void SetFeatureData(AFBFeatureData* data) { m_featureData = data; }
+  void SetMiterEdgeCenterRadiusMap(std::map<int, double>* map) { m_miterEdgeCenterRadiusMap = map; }
+  void SetEndTrimSegments(AFBSegment* const segments[2]) {
+    m_endTrimSgements[0] = segments[0];
+    m_endTrimSgements[1] = segments[1];
+  }
+  void SetSegments(std::vector<AFBSegment*>& segments) { m_segments = segments; }
+  // The loaded segments' surface (the caller's record), or null. Writes the
+  // segments' ranges, the first one's creation status and violations.
+  BSURF_DATA* Create();
+  // The section at the loft parameter (the caller's), or null.
+  ModlMath::CrossSectionGeoInfo* GetCrossSection(double loftParameter);
+
+  friend struct AFBAcceleratedSurfaceProbe;
+
+ private:
+  void FindNewParameterRange();
+  void FindOldParameterRange(AFBSegment* segment, double range[2]) const;
+  void SetFixedParameters(std::vector<double>& fixed, double rows[2][2]) const;
+  bool IsParameterizationReversed(AFBSegment* segment) const;
+  int GetCrossSectionAndMiterEdge(AFBSegment* segment, double parameter, double tolerance, bool& isCopy,
+                                  bool edgeOnly, int& miterEdge) const;
+  int AdjustCrossSectionParametrization(int curve, AFBSegment* segment, double parameter) const;
+  double GetCenterRadiusFromLaw(double parameter, AFBSegment* segment, int curve, double tolerance, int miterEdge);
+  bool FindMiterEdgeInMap(int edge, double& radius) const;
+  double GetSpineParamterForCrossSection(int curve, int proxy) const;
+  double GetExtendSpineParamterForCrossSection(int curve, int proxy, OZ_CURVE_struct_s* spine, int spineTag) const;
+  int GetEndingTolerances(int continuity, std::vector<double>& first, std::vector<double>& second) const;
+  void GetEndingContactPoints(int segmentIndex, int curve, int continuity,
+                              ModlMath::CrvDGSrfPntContactConstraint constraints[2], double& leftCurvature,
+                              double& rightCurvature) const;
+  void GetEndingProjectionRoot(int segmentIndex, int curve, Math::Vector3& planeNormal, double u[2], double v[2],
+                               int face[2]) const;
+  int GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces, double tolerance, double& u,
+                              double& v, int& face) const;
+  static int GetClosestPntTQ(const VX_VECTOR_s& point, int surface, double tolerance, double& u, double& v,
+                             double& distance);
+  static int GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v, double& distance);
+  static double CalculateCurvature(const Math::Vector3& planeNormal, bool oriented, const Math::Vector3 d[6]);
+  // Point and derivatives up to the order (1 to 3) in part lengths: 3, 6 or
+  // 10 vectors; false when the surface cannot be evaluated.
+  static bool EvalDerivatives(int surface, double u, double v, int order, Math::Vector3* out);
+  static int GetDerivativeInfoFromFace(double u, double v, int face, int order, bool& oriented, Math::Vector3* out);
+  static void GetMinMaxParameters(double x, double& min, double& max, bool& first);
+  // The feature's law spine record, else its spine section's joined one
+  // (*owned set when the caller frees it); null without either.
+  OZ_CURVE_struct_s* SpineCurve(bool* owned) const;
+
+  AFBFeatureData* m_featureData = nullptr;
+  std::vector<AFBSegment*> m_segments;
+  std::map<int, double>* m_miterEdgeCenterRadiusMap = nullptr;
+  AFBSegment* m_endTrimSgements[2] = {nullptr, nullptr};
+};
+
+}  // namespace ModlSurface
+}  // namespace Vorn

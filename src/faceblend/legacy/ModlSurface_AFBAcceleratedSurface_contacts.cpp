@@ -1,0 +1,178 @@
+// The accelerated surface's wall contacts: where a section's ends lie on
+// the walls (the segment's locators, else the closest wall face), the
+// walls' derivatives there in part lengths and their curvatures in the
+// section's plane.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/legacy/afb_accelerated_surface.h"
+#include "faceblend/legacy/afb_segment.h"
+#include "numerics/dgeom.h"
+#include "numerics/scale.h"
+#include "splinework/contact.h"
+#include "splinework/searches.h"
+#include "splinework/vx_wrappers.h"
+#include "vxengine/vx.h"
+
+namespace Vorn::ModlSurface {
+
+namespace ModlSurface_AFBAcceleratedSurface_contacts {
+
+using Math::Vector3;
+
+bool ContactCurveEnds(int curve, VX_VECTOR_s p[3]) {
+  VX_INTERVAL_s range{};
+  if (!curve || VX_CURVE_ask_interval(curve, &range) != 0) return false;
+  const double at[3] = {range.low, 0.5 * (range.low + range.high), range.high};
+  for (int i = 0; i < 3; ++i)
+    if (VX_CURVE_eval(curve, at[i], 0, &p[i]) != 0) return false;
+  return true;
+}
+
+}  // namespace ModlSurface_AFBAcceleratedSurface_contacts
+
+using namespace ModlSurface_AFBAcceleratedSurface_contacts;
+
+void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, int curve, Vector3& normal, double u[2], double v[2],
+                                                    int face[2]) const {
+  VX_VECTOR_s p[3]{};
+  if (!ContactCurveEnds(curve, p)) return;
+  const Vector3 p0{p[0].x, p[0].y, p[0].z}, pm{p[1].x, p[1].y, p[1].z}, p1{p[2].x, p[2].y, p[2].z};
+  normal = Math::cross(pm - p0, p1 - pm);
+  if (Math::length(normal) > 1e-10) normal = normal * (1.0 / Math::length(normal));
+  const AFBSegment* s = index >= 0 && size_t(index) < m_segments.size() ? m_segments[size_t(index)] : nullptr;
+  std::vector<int> walls[2];
+  m_featureData->GetLeftWallFaces(walls[0]);
+  m_featureData->GetRightWallFaces(walls[1]);
+  if (s && s->GetLeftWallFace()) walls[0] = {s->GetLeftWallFace()};
+  if (s && s->GetRightWallFace()) walls[1] = {s->GetRightWallFace()};
+  const double g0 = m_featureData->GetG0Tolerance();
+  for (int k = 0; k < 2; ++k) {
+    const VX_VECTOR_s& at = k == 0 ? p[0] : p[2];
+    const Math::Point3 point{at.x, at.y, at.z};
+    const int located = !s ? 1
+                        : k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
+                                 : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
+    if (located != 0 || !face[k]) GetClosestFaceFromWalls(at, walls[k], g0, u[k], v[k], face[k]);
+  }
+}
+
+void AFBAcceleratedSurface::GetEndingContactPoints(int index, int curve, int c,
+                                                   ModlMath::CrvDGSrfPntContactConstraint constraints[2],
+                                                   double& kL, double& kR) const {
+  Vector3 normal{0, 0, 1};
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  int face[2] = {0, 0};
+  GetEndingProjectionRoot(index, curve, normal, u, v, face);
+  const int order = std::clamp(c, 1, 3);
+  const bool reverse[2] = {m_featureData->GetReverseLeftFaceNormal(), m_featureData->GetReverseRightFaceNormal()};
+  double* curvature[2] = {&kL, &kR};
+  for (int k = 0; k < 2; ++k) {
+    Vector3 d[10]{};
+    bool oriented = true;
+    if (!face[k] || GetDerivativeInfoFromFace(u[k], v[k], face[k], order, oriented, d) != 0) continue;
+    if (c >= 2) {
+      *curvature[k] = CalculateCurvature(normal, oriented, d);
+      if (reverse[k]) *curvature[k] = -*curvature[k];
+    }
+    // Orders of contact count from position: c + 1 for G(c).
+    constraints[k].SetContactPoint(ModlMath::DG3SrfPnt(d), c + 1);
+  }
+}
+
+int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces,
+                                                   double tolerance, double& u, double& v, int& face) const {
+  if (faces.empty()) return 1;
+  double best = 1000.0;
+  int found = 0;
+  for (int f : faces) {
+    int surface = 0;
+    double a = 0, b = 0, distance = 0;
+    if (VX_FACE_ask_surf(f, &surface) != 0 || !surface) continue;
+    if (GetClosestPntTQ(point, surface, tolerance, a, b, distance) == 0 && distance < best) {
+      best = distance;
+      found = f;
+      u = a;
+      v = b;
+    }
+  }
+  if (!found) return 1;
+  face = found;
+  return 0;
+}
+
+int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface, double tolerance, double& u,
+                                           double& v, double& distance) {
+  const ModlMath::VxSurface wrapped(surface);
+  double ur[2], vr[2];
+  if (wrapped.AskUvBox(ur, vr)) {
+    double a = 0.5 * (ur[0] + ur[1]), b = 0.5 * (vr[0] + vr[1]), foot[3], su[3], sv[3];
+    const double p[3] = {point.x, point.y, point.z};
+    if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
+            ModlMath::SrfClosestPntRefiner::Found &&
+        Math::distance(p, foot) < tolerance) {
+      u = a;
+      v = b;
+      distance = Math::distance(p, foot);
+      return 0;
+    }
+  }
+  return GetClosestPntVX(point, surface, u, v, distance);
+}
+
+int AFBAcceleratedSurface::GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v,
+                                           double& distance) {
+  VX_range_o_s options = VX_range_o_m;
+  int result = VX_range_result_no_result_c;
+  VX_range_1_r_s range{};
+  if (VX_GEOM_range_vector(surface, &point, &options, &result, &range) != 0 || result != VX_range_result_found_c)
+    return 1;
+  u = range.end.parameters[0];
+  v = range.end.parameters[1];
+  distance = range.distance;
+  return 0;
+}
+
+double AFBAcceleratedSurface::CalculateCurvature(const Vector3& planeNormal, bool oriented, const Vector3 d[6]) {
+  ModlMath::DG2SrfPnt point;
+  point.SetDG2SurfDers(Math::Point3{d[0].x, d[0].y, d[0].z}, d[1], d[2], d[3], d[4], d[5]);
+  Vector3 K{}, N{};
+  if (!point.GetUnitNormal(&N) || !point.GetSectNormalCurvatureVectorWithPlaneNormal(&K, planeNormal)) return 0;
+  const double k = Math::dot(K, N);
+  return oriented ? k : -k;
+}
+
+bool AFBAcceleratedSurface::EvalDerivatives(int surface, double u, double v, int order, Vector3* out) {
+  static const std::vector<int> us{0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, vs{0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+  const size_t count = order >= 3 ? 10 : order == 2 ? 6 : 3;
+  const std::vector<int> ui(us.begin(), us.begin() + long(count)), vi(vs.begin(), vs.begin() + long(count));
+  std::vector<double> results;
+  if (!ModlMath::VxSurface(surface).Eval(u, v, ui, vi, results, nullptr) || results.size() < 3 * count) return false;
+  const double s = pxsfac[1];
+  for (size_t k = 0; k < count; ++k) out[k] = Vector3{results[3 * k] * s, results[3 * k + 1] * s, results[3 * k + 2] * s};
+  return true;
+}
+
+int AFBAcceleratedSurface::GetDerivativeInfoFromFace(double u, double v, int face, int order, bool& oriented,
+                                                     Vector3* out) {
+  int surface = 0;
+  logical sense = true;
+  if (VX_FACE_ask_oriented_surf(face, &surface, &sense) != 0 || !surface) return 1;
+  oriented = sense;
+  return EvalDerivatives(surface, u, v, order, out) ? 0 : 1;
+}
+
+void AFBAcceleratedSurface::GetMinMaxParameters(double x, double& min, double& max, bool& first) {
+  if (first) {
+    min = max = x;
+    first = false;
+    return;
+  }
+  min = std::min(min, x);
+  max = std::max(max, x);
+}
+
+}  // namespace Vorn::ModlSurface

@@ -1,0 +1,83 @@
+// The first-generation face blend run: the kernel blend's procedure faces,
+// their segments and accelerated surfaces, the miters, the end trim, the
+// blend sheets and their origination, and the run's code.
+
+#include <vector>
+
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
+#include "faceblend/legacy/afb_procedure_face.h"
+#include "faceblend/legacy/afb_segment.h"
+#include "faceblend/legacy/afb_sheet_body.h"
+#include "vxengine/vx.h"
+
+namespace Vorn::ModlSurface {
+
+namespace afb_driver {
+
+constexpr int kNoData = 4015322;
+constexpr int kSurfaceNotMade = 4015322;
+constexpr int kSurfaceNotConverged = 4015318;
+constexpr int kNoBody = 4015326;
+constexpr int kOriginationShort = 4015315;
+
+}  // namespace afb_driver
+
+int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
+  using namespace afb_driver;
+  if (!data) return kNoData;
+  if (const int checked = data->CheckData()) return checked;
+  AFBProcedureFace procedureFace;
+  if (const int made = procedureFace.Create(data)) return made;
+  AFBSegmentManager manager;
+  int status = manager.CreateSegments(data, &procedureFace);
+  if (manager.GetNumberOfSegments() == 0) {
+    status = kNoBody;
+  } else {
+    manager.DoMiter(data, data->GetG0Tolerance(), data->GetG1Tolerance());
+    if (data->GetCheckMinimumRadius()) manager.ExtractCheckMinimumRadiusData(data);
+    AFBSheetBody sheet;
+    if (data->GetTrimBlendOption() == 0) EndTrimBlendFace(manager, data->GetG0Tolerance());
+    sheet.Create(manager, data->GetG0Tolerance());
+    sheet.GetBlendBodies(bodies);
+    if (!bodies.empty()) {
+      std::vector<std::pair<int, int>> pairs;
+      data->GetCopyOriginalFacePair(pairs);
+      AFBBlendFaceOrigination origination;
+      sheet.CreateFaceOriginationData(manager, pairs, origination);
+      data->SetBlendFaceOrigination(origination);
+      size_t faces = 0;
+      for (int body : bodies) faces += KernelList(VX_BODY_ask_faces, body).size();
+      if (origination.size() < faces) {
+        VX_ENTITY_delete(int(bodies.size()), bodies.data());
+        return kOriginationShort;
+      }
+    }
+  }
+  const int n = manager.GetNumberOfSegments();
+  if (bodies.empty()) {
+    AFBSegment* s = manager.GetFirstSegment();
+    for (int i = 0; i < n && s; ++i, s = manager.GetNextSegment(s)) {
+      int body = 0;
+      if (s->GetAcceleratedFace() && VX_FACE_ask_body(s->GetAcceleratedFace(), &body) == 0 && body) {
+        VX_ENTITY_delete(1, &body);
+        s->SetAcceleratedFace(0);
+      }
+    }
+    if (status == 0) status = kNoBody;
+  } else if (status == 0) {
+    // A surface not made fails the run wherever its segment stands; a
+    // surface that did not converge is only a warning.
+    bool notConverged = false;
+    AFBSegment* s = manager.GetFirstSegment();
+    for (int i = 0; i < n && s && status == 0; ++i, s = manager.GetNextSegment(s)) {
+      const int created = s->GetSurfaceCreationStatus();
+      if (created == kSurfaceNotMade || !s->GetAcceleratedFace()) status = kSurfaceNotMade;
+      notConverged = notConverged || created == kSurfaceNotConverged;
+    }
+    if (status == 0 && notConverged) status = kSurfaceNotConverged;
+  }
+  return status;
+}
+
+}  // namespace Vorn::ModlSurface

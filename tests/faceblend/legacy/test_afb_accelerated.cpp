@@ -1,0 +1,130 @@
+// The accelerated surface of the block blend's segment: circular sections
+// of radius 5 make the quarter cylinder about (x, 5, 35), touching the top
+// and the front; the segment's ranges and creation status.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "../feature/afb_block_blend.h"
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/legacy/afb_procedure_face.h"
+#include "faceblend/legacy/afb_segment.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace {
+
+using Vorn::ModlSurface::AFBFeatureData;
+using Vorn::ModlSurface::AFBProcedureFace;
+using Vorn::ModlSurface::AFBSegment;
+using Vorn::ModlSurface::AFBSegmentManager;
+
+class AfbLegacyAccelerated : public afbtest::AfbBlockBlend {
+ protected:
+  void SetUp() override {
+    afbtest::AfbBlockBlend::SetUp();
+    if (HasFatalFailure()) return;
+    p->SetAlgorithmVersion(89);
+    p->SetG0Tolerance(0.01);
+    p->SetG1Tolerance(0.5);
+    ASSERT_EQ(data->PopulateParmsData(r), 0);
+  }
+  void TearDown() override {
+    for (AFBSegment* s : segments) {
+      int sheet = 0;
+      if (s->GetAcceleratedFace() && VX_FACE_ask_body(s->GetAcceleratedFace(), &sheet) == 0)
+        Vorn::DeleteScratchEntity(sheet);
+    }
+    manager.reset();
+    face.reset();
+    data.reset();
+    afbtest::AfbBlockBlend::TearDown();
+  }
+  void Build() {
+    ASSERT_EQ(face->Create(&*data), 0);
+    ASSERT_EQ(manager->CreateSegments(&*data, &*face), 0);
+    manager->GetAllSegments(segments);
+    ASSERT_EQ(segments.size(), 1u);
+  }
+  // Largest distance from the axis's circle of radius 5 and the largest
+  // angle (degrees) between the surface's and the walls' normals along the
+  // two long sides, over 11 stations along and across.
+  void Deviations(int face, double& distance, double& angle) {
+    distance = angle = 0;
+    int surface = 0;
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FACE_ask_surf(face, &surface), 0);
+    ASSERT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        const VX_UV_s uv{box.param[0] + (box.param[2] - box.param[0]) * i / 10.0,
+                         box.param[1] + (box.param[3] - box.param[1]) * j / 10.0};
+        VX_VECTOR_s d[3]{};
+        ASSERT_EQ(VX_SURF_eval(surface, uv, 1, 1, true, d), 0);
+        const double r = std::hypot(d[0].y - 0.005, d[0].z - 0.035);
+        distance = std::max(distance, std::fabs(r - 0.005));
+        // At the sides the surface's normal is the wall's: +z on the top
+        // (y = 5), -y on the front (z = 35).
+        const double n[3] = {d[1].y * d[2].z - d[1].z * d[2].y, d[1].z * d[2].x - d[1].x * d[2].z,
+                             d[1].x * d[2].y - d[1].y * d[2].x};
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (std::fabs(d[0].y - 0.005) < 1e-7) angle = std::max(angle, std::acos(std::fabs(n[2]) / l) * 57.29577951308232);
+        if (std::fabs(d[0].z - 0.035) < 1e-7) angle = std::max(angle, std::acos(std::fabs(n[1]) / l) * 57.29577951308232);
+      }
+  }
+  std::optional<AFBFeatureData> data{std::in_place};
+  std::optional<AFBProcedureFace> face{std::in_place};
+  std::optional<AFBSegmentManager> manager{std::in_place};
+  std::vector<AFBSegment*> segments;
+};
+
+TEST_F(AfbLegacyAccelerated, CircularSectionsMakeTheQuarterCylinder) {
+  data->SetSectionShape(Vorn::ModlSurface::AFB_cross_section_tangent_magnitude);
+  data->SetLeftContinuity(1);
+  data->SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(3));
+  Build();
+  AFBSegment* s = segments[0];
+  ASSERT_NE(s->GetAcceleratedSurface(), nullptr);
+  ASSERT_NE(s->GetAcceleratedFace(), 0);
+  EXPECT_EQ(s->GetSurfaceCreationStatus(), 0);
+  double distance = 1, angle = 90;
+  Deviations(s->GetAcceleratedFace(), distance, angle);
+  EXPECT_LT(distance, data->GetG0Tolerance());
+  EXPECT_LT(angle, data->GetG1Tolerance());
+  // No miters, no end trim: the old range is the procedure face's loft
+  // interval, and the new one starts at it (it is not negative).
+  VX_UVBOX_s box{};
+  ASSERT_EQ(VX_FACE_find_uvbox(s->GetProcedureFace(), &box), 0);
+  const int k = s->GetLoftDirection() == 1 ? 0 : 1;
+  double o[2], n[2];
+  s->GetOldParameterRange(o);
+  s->GetNewParameterRange(n);
+  EXPECT_NEAR(o[0], box.param[k], 1e-12);
+  EXPECT_NEAR(o[1], box.param[k + 2], 1e-12);
+  EXPECT_NEAR(n[1] - n[0], o[1] - o[0], 1e-12);
+}
+
+// With trim option 0 the ends run a fifth of the face further each way,
+// clamped to the procedure surface's box.
+TEST_F(AfbLegacyAccelerated, ATrimmedBlendRunsPastItsEnds) {
+  data->SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(0));
+  Build();
+  AFBSegment* s = segments[0];
+  VX_UVBOX_s box{}, own{};
+  int surface = 0;
+  ASSERT_EQ(VX_FACE_find_uvbox(s->GetProcedureFace(), &box), 0);
+  ASSERT_EQ(VX_FACE_ask_surf(s->GetProcedureFace(), &surface), 0);
+  ASSERT_EQ(VX_SURF_ask_uvbox(surface, &own), 0);
+  const int k = s->GetLoftDirection() == 1 ? 0 : 1;
+  const double grow = 0.2 * (box.param[k + 2] - box.param[k]);
+  double o[2];
+  s->GetOldParameterRange(o);
+  EXPECT_NEAR(o[0], std::max(box.param[k] - grow, own.param[k]), 1e-12);
+  EXPECT_NEAR(o[1], std::min(box.param[k + 2] + grow, own.param[k + 2]), 1e-12);
+  EXPECT_NE(s->GetAcceleratedFace(), 0);
+}
+
+}  // namespace

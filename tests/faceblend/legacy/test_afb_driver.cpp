@@ -1,0 +1,81 @@
+// The first-generation run on the block: the blend sheet of the top and
+// front of radius 5 with its origination, the run's codes, and the update
+// of a record stored at version 89.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "../feature/afb_block_blend.h"
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace {
+
+using Vorn::ModlSurface::AFBFeatureData;
+using Vorn::ModlSurface::AFBUtility;
+
+class AfbLegacyDriver : public afbtest::AfbBlockBlend {
+ protected:
+  void SetUp() override {
+    afbtest::AfbBlockBlend::SetUp();
+    if (HasFatalFailure()) return;
+    p->SetAlgorithmVersion(89);
+    p->SetG0Tolerance(0.01);
+    p->SetG1Tolerance(0.5);
+  }
+};
+
+// One segment, one sheet of one face: the quarter cylinder's area, and the
+// face originates from the top (left) and the front (right).
+TEST_F(AfbLegacyDriver, TheBlockBlendIsOneSheetOfTheQuarterCylinder) {
+  for (int trim : {3, 0}) {
+    SCOPED_TRACE(trim);
+    AFBFeatureData data;
+    ASSERT_EQ(data.PopulateParmsData(r), 0);
+    data.SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(trim));
+    std::vector<int> bodies;
+    ASSERT_EQ(AFBUtility::CreateAFBBody(&data, bodies), 0);
+    ASSERT_EQ(bodies.size(), 1u);
+    Vorn::ScratchEntity sheet(bodies[0]);
+    const std::vector<int> faces = AFBUtility::KernelList(VX_BODY_ask_faces, bodies[0]);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(afbtest::Amount(faces[0]), 7.85398e-4, 2e-8);
+    Vorn::ModlSurface::AFBBlendFaceOrigination origination;
+    data.GetBlendFaceOrigination(origination);
+    ASSERT_EQ(origination.size(), 1u);
+    EXPECT_EQ(origination[0].first, faces[0]);
+    ASSERT_EQ(origination[0].second.size(), 2u);
+    EXPECT_EQ(origination[0].second[0], block.face("top")->GetTag());
+    EXPECT_EQ(origination[0].second[1], block.face("front")->GetTag());
+  }
+}
+
+TEST_F(AfbLegacyDriver, NoDataIsACode) {
+  std::vector<int> bodies;
+  EXPECT_EQ(AFBUtility::CreateAFBBody(nullptr, bodies), 4015322);
+  EXPECT_TRUE(bodies.empty());
+}
+
+// A sheet blend stored at version 89 updates through the first-generation
+// run, twice: one labelled blend face, the quarter cylinder.
+TEST_F(AfbLegacyDriver, AVersion89SheetRecordUpdates) {
+  p->SetSewAllFaces(false);
+  Vorn::ScratchEntities sheets;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->Count(), 1);
+    EXPECT_NEAR(afbtest::Amount(faces->Target(0)->OutputKernelEntity()), 7.85398e-4, 2e-8);
+    int sheet = 0;
+    VX_FACE_ask_body(faces->Target(0)->OutputKernelEntity(), &sheet);
+    sheets.add(sheet);
+  }
+  EXPECT_NEAR(afbtest::Amount(block.kernel.body), 2.4e-4, 1e-12);
+}
+
+}  // namespace
