@@ -38,6 +38,7 @@
 #include "demo_isocline.h"
 #include "demo_join.h"
 #include "demo_laws.h"
+#include "demo_midsurface.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
 #include "demo_offset.h"
@@ -166,6 +167,7 @@ const std::vector<std::pair<std::string, Job>>& savingJobs() {
       {"secsrf", [](void* l, const std::string& f) { return runDemoSectionSurface(l, f); }},
       {"sflange", [](void* l, const std::string& f) { return runDemoSflange(l, f); }},
       {"afb", [](void* l, const std::string& f) { return runDemoFaceBlend(l, f); }},
+      {"midsrf", [](void* l, const std::string& f) { return runDemoMidsurface(l, f); }},
   };
   return jobs;
 }
@@ -595,7 +597,7 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
 INSTANTIATE_TEST_SUITE_P(Parts, PartMutation,
                          ::testing::Values("part", "constr", "curves", "laws", "intersection", "join", "section",
                                            "mirror", "cmb", "isocline", "trim", "wrap", "freeform", "iso", "offset",
-                                           "ocf", "text", "secsrf", "sflange", "afb"),
+                                           "ocf", "text", "secsrf", "sflange", "afb", "midsrf"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -234,6 +234,24 @@ std::vector<tag_t> ReferencingTops(tag_t tag) {
   return out;
 }
 
+// A parent's reference to its child (a face pair naming the midsurface that
+// owns it) is a back reference: the child follows the parent, not the other
+// way round.
+void DropBackReferences(std::vector<tag_t>& referencing, const std::vector<tag_t>& parents) {
+  if (parents.empty()) return;
+  referencing.erase(std::remove_if(referencing.begin(), referencing.end(),
+                                   [&](tag_t r) { return std::find(parents.begin(), parents.end(), r) != parents.end(); }),
+                    referencing.end());
+}
+
+// Objects whose trees refer to the object and so follow it, back references
+// left out.
+std::vector<tag_t> FollowingTops(tag_t tag) {
+  std::vector<tag_t> out = ReferencingTops(tag);
+  if (MethodsOfTag(tag)) DropBackReferences(out, ParentsOf(tag));
+  return out;
+}
+
 // Dependence among the objects an update can reach, built outwards from the
 // logged and changed objects rather than over every object of the session:
 // the scope is every object whose tree refers to one of them, directly or
@@ -242,7 +260,7 @@ std::vector<tag_t> ReferencingTops(tag_t tag) {
 // the scope can name an object of the scope as a parent.
 struct Graph {
   std::set<tag_t> scope;
-  std::map<tag_t, std::vector<tag_t>> referencing;  // referencing top objects
+  std::map<tag_t, std::vector<tag_t>> referencing;  // referencing top objects that follow it
   std::map<tag_t, std::vector<tag_t>> dependants;   // reverse of registered parents
 
   void Reach(const std::vector<tag_t>& from) {
@@ -256,8 +274,11 @@ struct Graph {
       refs = ReferencingTops(t);
       for (tag_t r : refs)
         if (scope.insert(r).second) stack.push_back(r);
-      if (MethodsOfTag(t))
-        for (tag_t p : ParentsOf(t)) dependants[p].push_back(t);
+      if (MethodsOfTag(t)) {
+        const std::vector<tag_t> parents = ParentsOf(t);
+        for (tag_t p : parents) dependants[p].push_back(t);
+        DropBackReferences(refs, parents);
+      }
     }
   }
 
@@ -274,7 +295,7 @@ struct Graph {
 
 std::vector<tag_t> DependantsOf(const Graph& g, tag_t t) {
   auto r = g.referencing.find(t);
-  std::vector<tag_t> out = r != g.referencing.end() ? r->second : ReferencingTops(t);
+  std::vector<tag_t> out = r != g.referencing.end() ? r->second : FollowingTops(t);
   auto it = g.dependants.find(t);
   if (it != g.dependants.end()) out.insert(out.end(), it->second.begin(), it->second.end());
   return out;
@@ -302,7 +323,7 @@ long long OrderKey(tag_t t) {
 // updatable object leads to; 0 when they form a cycle. Objects without update
 // methods (entities, references, expressions) only pass dependence on: a
 // record and the body entity it owns refer to each other, and that is no
-// cycle. Parents: registered parents and referenced objects.
+// cycle. Parents: registered parents and referenced objects (not back references).
 tag_t NextInOrder(const Graph& g, const std::set<tag_t>& remaining) {
   std::map<tag_t, int> blockers;
   for (tag_t t : remaining)

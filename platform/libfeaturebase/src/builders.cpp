@@ -6,6 +6,7 @@
 
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
+#include "internal.h"
 
 namespace Vorn {
 
@@ -27,7 +28,11 @@ JAX_FEAT_BUILDER::JAX_FEAT_BUILDER(int memoryType, void* context) : JAX_BUILDER(
 
 JAX_BASE_BUILDER::~JAX_BASE_BUILDER() = default;
 
-void JAX_BASE_BUILDER::init_object(PART_part* part) { m_part = part; }
+OM::AttributeId fb::g_builderOwningPartAttId;
+
+void JAX_BASE_BUILDER::init_object(PART_part* part) {
+  OM_set_pointer(this, fb::g_builderOwningPartAttId, OM_valid_pointer(part) ? reinterpret_cast<OM_object_t*>(part) : nullptr);
+}
 char* JAX_BASE_BUILDER::ask_journal_class_name() { return nullptr; }
 int JAX_BASE_BUILDER::validate_nothrow() { return 0; }
 

@@ -14,6 +14,7 @@
 #include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/part_observers.h"
 #include "featurebase/cmp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/transforms.h"
@@ -242,6 +243,7 @@ void Attach(FEATURE_RECORD* record, OM_object_t* parms) {
 }
 
 void DeleteRecordNow(FEATURE_RECORD* record) {
+  NotifyFeatureModel(PartOf(record), Vorn::FeatureModelNotice::kFeatureDeleted, record);
   FEATURE_HISTORY* history = History(PartOf(record), false);
   if (history != nullptr) {
     int n = OM_vask_array_length(history, FEATURE_HISTORY::recordsAttId);
@@ -382,6 +384,7 @@ int CM_include_frec(FEATURE_RECORD* record, logical) {
   OM_set_logical(record, FEATURE_RECORD::includedAttId, true);
   FREC_set_time_stamp(record);
   AppendTag(history, FEATURE_HISTORY::recordsAttId, record->GetTag());
+  NotifyFeatureModel(PartOf(record), Vorn::FeatureModelNotice::kFeatureAdded, record);
   return 0;
 }
 

@@ -11,6 +11,9 @@ namespace Vorn {
 class BREF;
 namespace fb {
 
+// The builders' transient attribute "owning_part" (JAX_BASE_BUILDER).
+extern OM::AttributeId g_builderOwningPartAttId;
+
 // The feature core's own schema, under which its classes register.
 inline constexpr const char* kSchemaNames[] = {"FEATUREBASE", "Vorn::FEATUREBASE"};
 inline constexpr unsigned int kSchemaVersion = 1;

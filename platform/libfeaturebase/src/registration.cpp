@@ -34,6 +34,18 @@ const OM::ClassAttributeStruct kParmsAtts[] = {
 }  // namespace
 
 struct FeatureBaseRegistration {
+  static const OM::ClassAttributeStruct* BuilderAtts() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static const OM::ClassAttributeStruct atts[] = {
+        OM::MemberAttribute(&JAX_BASE_BUILDERClassId, &fb::g_builderOwningPartAttId, "owning_part",
+                            kTransient | 4, offsetof(JAX_BASE_BUILDER, m_part), OM::AttFlagTransient,
+                            OM::AttTypePointer, 0),
+    };
+#pragma GCC diagnostic pop
+    return atts;
+  }
+
   struct Class {
     const char* name;
     const char* formerName;
@@ -64,7 +76,7 @@ struct FeatureBaseRegistration {
          sizeof kParmsAtts / sizeof kParmsAtts[0], kParmsAtts},
         {"Vorn::JAX_BASE_BUILDER", formerNames[1], &JAX_BASE_BUILDERClassId, kTransient | 0,
          OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::OM::TaggedObject",
-         &JAX_BASE_BUILDER::CreateJAX_BASE_BUILDERCallback, nullptr},
+         &JAX_BASE_BUILDER::CreateJAX_BASE_BUILDERCallback, nullptr, 1, BuilderAtts()},
         {"Vorn::JAX_BUILDER", formerNames[2], &JAX_BUILDERClassId, kTransient | 1,
          OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::JAX_BASE_BUILDER",
          &JAX_BUILDER::CreateJAX_BUILDERCallback, nullptr},

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "foundry/memory.h"
+#include "foundry/om_users.h"
 #include "om_internal.h"
 
 namespace Vorn {
@@ -152,6 +153,21 @@ std::vector<ObjectRecord*> ReferencingTops(const OM_object_t* object, int classI
   return tops;
 }
 
+// Distinct live objects of the class (or a subclass) that refer to the object themselves.
+std::vector<ObjectRecord*> ReferencingUsers(const OM_object_t* object, int classId) {
+  ObjectRecord* rec = RecordForRead(object);
+  ClassInfo* cls = classId ? FindClass(classId) : nullptr;
+  if (classId && !cls) OM_RAISE(FOUNDRY_ERR_UNKNOWN_CLASS, "class id %d is not registered", classId);
+  std::vector<ObjectRecord*> users;
+  std::unordered_set<ObjectRecord*> seen;
+  for (RefEntry* e : RefIncoming(rec)) {
+    if (e->from->dead() || e->from == rec) continue;
+    if (cls && !ClassDerives(e->from->cls, cls)) continue;
+    if (seen.insert(e->from).second) users.push_back(e->from);
+  }
+  return users;
+}
+
 }  // namespace
 
 }  // namespace OM
@@ -176,6 +192,18 @@ void OM_ask_referencing_top_objects(OM_object_t* object, int classId, int* count
 
 int OM_count_referencing_top_objects(OM_object_t* object, int classId) {
   return static_cast<int>(ReferencingTops(object, classId).size());
+}
+
+int OM_for_all_referencing_objects(OM_object_t* object, int classId, OM_referencing_fn_t fn, void* data) {
+  if (!fn) return 0;
+  // Each user is asked while it lives: an earlier call may delete a later one.
+  std::vector<OM_object_t*> users;
+  for (ObjectRecord* r : ReferencingUsers(object, classId)) users.push_back(r->object);
+  for (OM_object_t* user : users) {
+    if (!OM_valid_pointer(user)) continue;
+    if (const int code = fn(user, data)) return code;
+  }
+  return 0;
 }
 
 }  // extern "C"

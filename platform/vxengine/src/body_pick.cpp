@@ -4,10 +4,15 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <ElCLib.hxx>
+#include <Standard_Failure.hxx>
 #include <memory>
+#include <vector>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <IntCurvesFace_Intersector.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
 #include "kernel.h"
@@ -54,6 +59,16 @@ IntCurvesFace_ShapeIntersector& intersector_of(const TopoDS_Shape& body) {
       if (i) std::rotate(loaded.begin(), loaded.begin() + static_cast<long>(i), loaded.begin() + static_cast<long>(i) + 1);
       return *loaded.front().intersector;
     }
+  // A face its intersector cannot be made for would fail the load half way,
+  // leaving an intersector that can be neither used nor destroyed: each
+  // face is tried first and such a body refused.
+  for (TopExp_Explorer e(body, TopAbs_FACE); e.More(); e.Next()) {
+    try {
+      IntCurvesFace_Intersector probe(TopoDS::Face(e.Current()), kOccTol);
+    } catch (const Standard_Failure&) {
+      fail(VX_ERROR_bad_value);
+    }
+  }
   Loaded l{body, std::make_unique<IntCurvesFace_ShapeIntersector>()};
   l.intersector->Load(body, kOccTol);
   if (loaded.size() >= kKept) loaded.pop_back();

@@ -12,7 +12,11 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
 #include <GeomLib.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <GeomProjLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
@@ -47,9 +51,26 @@ std::vector<TopoDS_Face> faces_of(const TopoDS_Shape& s) {
   return out;
 }
 
+// A face's surface kind as a wall: an offset surface counts as its basis
+// (the sheet of a B-spline wall and the face across it are offsets of it).
+GeomAbs_SurfaceType wall_type(const TopoDS_Face& f) {
+  const BRepAdaptor_Surface a(f, false);
+  return a.GetType() == GeomAbs_OffsetSurface ? a.BasisSurface()->GetType() : a.GetType();
+}
+
 bool trimmable(const TopoDS_Face& f) {
-  const GeomAbs_SurfaceType t = BRepAdaptor_Surface(f, false).GetType();
+  const GeomAbs_SurfaceType t = wall_type(f);
   return t == GeomAbs_Plane || t == GeomAbs_Cylinder || t == GeomAbs_BSplineSurface;
+}
+
+// A B-spline copy of the surface over the box: a B-spline itself, or an
+// offset surface approximated within the precision.
+Handle(Geom_BSplineSurface) bspline_over(const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1) {
+  if (auto b = Handle(Geom_BSplineSurface)::DownCast(s)) return Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+  if (Handle(Geom_OffsetSurface)::DownCast(s).IsNull()) return nullptr;
+  GeomConvert_ApproxSurface approx(new Geom_RectangularTrimmedSurface(s, u0, u1, v0, v1), kOccTol, GeomAbs_C2,
+                                   GeomAbs_C2, 9, 9, 64, 0);
+  return approx.HasResult() ? approx.Surface() : nullptr;
 }
 
 bool all_trimmable(const std::vector<TopoDS_Face>& faces) {
@@ -134,7 +155,7 @@ TopoDS_Face extended(const TopoDS_Face& f, double length) {
     if (a1 - a0 >= 2 * M_PI) a1 = (a0 = u0) + 2 * M_PI;
     out = BRepBuilderAPI_MakeFace(s, a0, a1, v0 - length, v1 + length, kOccTol);
   } else {
-    Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s->Copy());
+    Handle(Geom_BSplineSurface) b = bspline_over(s, u0, u1, v0, v1);
     if (b.IsNull()) fail(VX_ERROR_wrong_class);
     b->Segment(u0, u1, v0, v1);
     Handle(Geom_BoundedSurface) e = b;
@@ -258,6 +279,7 @@ std::vector<TopoDS_Face> projected_faces_on_surface(const TopoDS_Face& big, cons
   double u0, u1, v0, v1;
   BRepTools::UVBounds(big, u0, u1, v0, v1);
   const double period = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
+  const double span = std::hypot(u1 - u0, v1 - v0);
   constexpr int kSamples = 24;
   GeomAPI_ProjectPointOnSurf on;
   on.Init(surface, u0, u1, v0, v1, kOccTol);
@@ -290,7 +312,9 @@ std::vector<TopoDS_Face> projected_faces_on_surface(const TopoDS_Face& big, cons
       }
       ends.push_back(loop.size() - 1);
     }
-    if (loop.size() < 3 || loop.front().Distance(loop.back()) > 1e-7 * (1 + std::fabs(loop.front().X()))) return false;
+    // Closed within the projection's precision; a loop round a closed wall
+    // ends a period away.
+    if (loop.size() < 3 || loop.front().Distance(loop.back()) > 1e-6 * (1 + span)) return false;
     loop.back() = loop.front();
     BRepBuilderAPI_MakeWire mw;
     std::vector<TopoDS_Vertex> corners;

@@ -115,6 +115,9 @@ class Scan {
     // OCCT writes its infinity (2e100) for unbounded ranges; no other real
     // lies beyond kLargestStoredReal.
     if (!std::isfinite(d) || (std::fabs(d) > kLargestStoredReal && std::fabs(d) != 2e100)) refuse();
+    // Nor does it write a subnormal: one is damage, and the geometry
+    // algorithms fail on it half way.
+    if (std::fpclassify(d) == FP_SUBNORMAL) refuse();
     return d;
   }
   void reals(int n) {

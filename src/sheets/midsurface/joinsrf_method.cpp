@@ -293,6 +293,19 @@ void JOINSRF_pi_method(int count, unsigned* entities, double* tolerances, unsign
 
 void JOINSRF_init_method(void) {
   using namespace joinsrf_method;
+  // The join's own codes; the shared ones (670077, 670269) keep the feature core's texts.
+  static const ERROR_decode_table_t kJoinErrors[] = {
+      {JOINSRF_ERR_boundary_apart, "The boundaries of the faces to join are apart beyond the distance tolerance"},
+      {JOINSRF_ERR_tangent_break, "The faces to join meet at an angle beyond the angle tolerance"},
+      {JOINSRF_ERR_join_failed, "The faces could not be joined"},
+      {JOINSRF_ERR_no_bsurface, "A face to join cannot be converted to a B-surface"},
+      {JOINSRF_ERR_bad_body, "The joined surface cannot be made, or the joined body is not valid"},
+      {JOINSRF_ERR_merge_failed, "The faces of the body could not be merged"},
+      {JOINSRF_ERR_nothing_to_merge, "The body has no faces to merge"},
+      {0, nullptr}};
+  ERROR_register_decoder_fn(JOINSRF_ERR_boundary_apart, 4, ERROR_decode_in_table, kJoinErrors);
+  for (int code : {JOINSRF_ERR_bad_body, JOINSRF_ERR_merge_failed, JOINSRF_ERR_nothing_to_merge})
+    ERROR_register_decoder_fn(code, 1, ERROR_decode_in_table, kJoinErrors);
   const int c = Vorn::JOINSRF_feature_parmsClassId;
   FMI_set_ask_parents(c, AskParents);
   FMI_set_process_delete_links(c, ProcessDeleteLinks);

@@ -49,6 +49,18 @@ namespace midsrf_trim {
 constexpr const char* kSource = "midsrf_trim";
 constexpr const char* kMark = "midsurface feature";
 
+// A road's temporary mark: what the road kept stays when it ends, and the
+// mark goes however it ends (also one set again after a roll-back).
+struct TempMark {
+  int id = 0;
+  TempMark() { CMERR_set_temp_undo_mark(&id, kMark); }
+  ~TempMark() {
+    if (id) CMERR_delete_to_mark(id, kMark);
+  }
+  TempMark(const TempMark&) = delete;
+  TempMark& operator=(const TempMark&) = delete;
+};
+
 // An environment switch read once: 1 off (unset or 0), 2 on.
 int Switch(const char* name, int* cache) {
   if (*cache == 0) {
@@ -238,8 +250,7 @@ int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_
   const int n = static_cast<int>(entries.size());
   UNDO_KV_set_target_partition(solid);
   const double tol = Tolerance(record);
-  int mark = 0;
-  CMERR_set_temp_undo_mark(&mark, kMark);
+  TempMark mark;
   VX_BODY_trim_neutral_sheets_2_o_s o = VX_BODY_trim_neutral_sheets_2_o_m;
   VX_TOPOL_track_r_s tracking{0, nullptr};
   Error::report_and_continue(kSource, __LINE__, [&] { return KernelCode([&] { return x.Call(solid, 0, n, tol, o, &tracking); }); });
@@ -271,8 +282,8 @@ int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_
             Error::CatchPolicy{Error::passes_nothing, Error::reports_none});
         if (report && folder) VX_DEBUG_report_stop();
         if (second) {
-          CMERR_undo_and_delete_mark(&mark, kMark);
-          CMERR_set_temp_undo_mark(&mark, kMark);
+          CMERR_undo_and_delete_mark(&mark.id, kMark);
+          CMERR_set_temp_undo_mark(&mark.id, kMark);
         } else {
           *edges = CollectConnectionEdges(tracking);
         }
@@ -307,7 +318,8 @@ int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_
               return 0;
             }
             int copy = 0;
-            if (KernelCode([&] { return VX_ENTITY_copy(x.sheets[g], &copy); }) == 0 && copy) {
+            if (x.records[g].n_faces_1 > 0 && KernelCode([&] { return VX_ENTITY_copy(x.sheets[g], &copy); }) == 0 &&
+                copy) {
               int trial = 0;
               last = midsrf_intersect_sheet_with_solid(false, copy, x.records[g].faces_1[0], &trial);
               if (trial == copy) {
@@ -330,7 +342,7 @@ int midsrf_trim_standard_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_
       Error::CatchPolicy{Error::passes_nothing, Error::reports_none});
   if (escaped && (last || escaped)) {
     result = 1000;
-    CMERR_undo_and_delete_mark(&mark, kMark);
+    CMERR_undo_and_delete_mark(&mark.id, kMark);
   }
   mtStatusArea(nat110("Trimming and Extend process is completed"));
   return result;
@@ -351,8 +363,7 @@ int midsrf_trim_side1_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_ent
   const int n = static_cast<int>(entries.size());
   UNDO_KV_set_target_partition(solid);
   const double tol = Tolerance(record);
-  int mark = 0;
-  CMERR_set_temp_undo_mark(&mark, kMark);
+  TempMark mark;
   VX_BODY_trim_neutral_sheets_2_o_s o = VX_BODY_trim_neutral_sheets_2_o_m;
   VX_TOPOL_track_r_s tracking{0, nullptr};
   for (int i = 0; i < n; ++i) x.records[i].fixed = entries[i].trimmed || entries[i].create_method != 2;
@@ -385,13 +396,14 @@ int midsrf_trim_side1_sheets(FEATURE_RECORD* record, std::vector<MIDSRF_pair_ent
             return 0;
           }
           int cut = 0;
-          last = midsrf_intersect_sheet_with_solid(true, x.sheets[g], x.records[g].faces_1[0], &cut);
+          if (x.records[g].n_faces_1 > 0)
+            last = midsrf_intersect_sheet_with_solid(true, x.sheets[g], x.records[g].faces_1[0], &cut);
           return 0;
         },
         Error::CatchPolicy{Error::passes_nothing, Error::reports_none});
     if (escaped) {
       result = 1000;
-      CMERR_undo_and_delete_mark(&mark, kMark);
+      CMERR_undo_and_delete_mark(&mark.id, kMark);
     }
   }
   (void)last;
@@ -409,8 +421,7 @@ int midsrf_trim_sheets_v1(FEATURE_RECORD* record) {
   const int n = static_cast<int>(pe.entries.size());
   UNDO_KV_set_target_partition(solid);
   const double tol = Tolerance(record);
-  int mark = 0;
-  CMERR_set_temp_undo_mark(&mark, kMark);
+  TempMark mark;
   if (const int code = KernelCode([&] {
         return VX_BODY_trim_neutral_sheets(solid, n, x.records.data(), tol, x.sheets.data(), x.statuses.data(),
                                            x.results.data());
@@ -426,7 +437,7 @@ int midsrf_trim_sheets_v1(FEATURE_RECORD* record) {
         return VX_BODY_trim_neutral_sheets(solid, n, x.records.data(), tol, x.sheets.data(), x.statuses.data(),
                                            x.results.data());
       })) {
-    CMERR_undo_and_delete_mark(&mark, kMark);
+    CMERR_undo_and_delete_mark(&mark.id, kMark);
     return 1000;
   }
   return 0;

@@ -55,6 +55,7 @@ SC_section* NewSection(tag_t part) {
 void SketchAlongPathBuilder::InitCreate(PART_part* part, SKETCH_new_sketch* sketch) {
   if (!part && sketch) part = PART_ask_part_of_object_p(OM_ask_object_tag(sketch));
   init_object(part);
+  for (int which : {0, 1}) sketch_builder::register_with_part(this, part ? OM_ask_object_tag(part) : NULL_TAG, which);
   const tag_t owner = part ? OM_ask_object_tag(part) : CONTEXT_ask_work_part();
   OM_set_tag(this, m_vectorAttId, NULL_TAG);
   OM::SetReferencedObject(this, m_horizontalReferenceAttId, SELECT_OBJECTFactory::Create(part));
@@ -148,6 +149,7 @@ void SketchAlongPathBuilder::InitFromPersistentData(tag_t sketch) {
 
 void SketchAlongPathBuilder::implement_destroy() {
   sketch_builder::set_edited_sketch(this, NULL_TAG);
+  for (int which : {0, 1}) sketch_builder::unregister_from_part(this, which);
   if (DOP_ui_services* services = GetUiServices()) {
     OM::SetReferencedObject(this, m_uiServiceAttId, static_cast<OM::Object*>(nullptr));
     OM_delete_object(services);

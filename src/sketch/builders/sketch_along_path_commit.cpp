@@ -22,6 +22,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/om_users.h"
 #include "foundry/referenced.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec3.h"
@@ -38,6 +39,7 @@
 #include "vorn/PDATUM_ribbon_evaluator.h"
 #include "vorn/SketchJA/PathThruPointEvaluator.h"
 #include "vorn/SketchJA/SketchAlongPathBuilder.h"
+#include "vorn/SketchJA/SketchInPlaceBuilder.h"
 
 namespace Vorn {
 namespace SketchJA {
@@ -390,6 +392,12 @@ tag_t SketchAlongPathBuilder::commit() {
       if (services->create_body(2, &body) == 0 && !UPDATE_is_update_in_progress() && SUP_ask_suppress_frec(dop))
         SUP_set_suppress_frec(dop, 0);
     } else {
+      // Registered again with the path's part: each registration it no longer holds.
+      const tag_t path_part = PART_ask_part_of_object(OM_ask_object_tag(GetSection()));
+      for (int which : {1, 0})
+        if (!sketch_builder::registered_with_part(this, which) ||
+            sketch_builder::registered_part(this) != path_part)
+          sketch_builder::register_with_part(this, path_part, which);
       Sketch::FeatureListener* listener = Sketch::FeatureListener::GetListener();
       listener->Suspend();
       FEATURE_RECORD* made = nullptr;
@@ -431,6 +439,12 @@ tag_t SketchAlongPathBuilder::commit() {
   if (code != 0)
     ERROR_raise(__FILE__, __LINE__, kCommitFailed, "SketchAlongPath Commit failed with error = %d (%s)", code,
                 ERROR_decode(code));
+  // An in-place sketch builder open on the owning part loses its second registration.
+  if (PART_part* part = AskPart())
+    OM_for_all_referencing_objects(part, SketchInPlaceBuilderClassId, [](OM_object_t* builder, void*) {
+      sketch_builder::unregister_from_part(builder, 1);
+      return 0;
+    }, nullptr);
   return sketch;
 }
 

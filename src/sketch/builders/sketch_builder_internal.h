@@ -41,6 +41,15 @@ void projected_work_part_origin(tag_t plane, double out[3]);
 tag_t edited_sketch(const OM::Object* builder);
 void set_edited_sketch(const OM::Object* builder, tag_t sketch);
 
+// A builder's two registrations with the feature model of its part (which 0
+// the first, 1 the second): a registration is made once and stays until it
+// is removed or the builder goes; registering with another part first
+// removes both from the one before.
+void register_with_part(const OM::Object* builder, tag_t part, int which);
+void unregister_from_part(const OM::Object* builder, int which);
+bool registered_with_part(const OM::Object* builder, int which);
+tag_t registered_part(const OM::Object* builder);  // 0 without a registration
+
 // The parameters of a datum-on-path feature, or null.
 DOP_parms* dop_parms_of(FEATURE_RECORD* dop);
 

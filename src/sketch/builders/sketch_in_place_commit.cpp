@@ -176,6 +176,7 @@ tag_t SketchInPlaceBuilder::commit() {
     PN_notify_object_created(OM_ask_object_tag(csys));
     SetDefaultCSYS(nullptr);
   }
+  sketch_builder::unregister_from_part(this, 1);
   return sketch;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <functional>
 
@@ -12,6 +14,7 @@
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
+#include "foundry/om_users.h"
 #include "foundry/opt_att_presence.h"
 
 using namespace Vorn;
@@ -309,6 +312,57 @@ TEST_F(Attributes, ReferencingTopObjectsAreDistinctOrderedAndFiltered) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(tops, nullptr);
   for (Object* o : std::initializer_list<Object*>{target, p1, p2, h}) OM_delete_object(o);
+}
+
+// The direct users, not their tops: the items inside the parts, each once,
+// in the order their references were made, filtered by class; a non-zero
+// answer ends the walk, and a user an earlier call deleted is not called.
+TEST_F(Attributes, ReferencingObjectsAreTheDirectUsersInOrder) {
+  FT_PART* target = Part();
+  FT_PART* p1 = Part();
+  FT_HANDLE* h = static_cast<FT_HANDLE*>(OM_create_object(FT_HANDLEClassId));
+  FT_ITEM* a = Item();
+  FT_ITEM* b = Item();
+  FT_ITEM* c = Item();
+  OM_set_pointer_elem(p1, FT_PART::itemsAttId, 0, a);
+  OM_set_tag(b, FT_ITEM::tAttId, OM_ask_object_tag(target));
+  OM_set_pointer(a, FT_ITEM::refAttId, target);
+  OM_set_tag_elem(b, FT_ITEM::tagListAttId, 0, OM_ask_object_tag(target));  // b again
+  OM_set_tag(h, FT_HANDLE::targetAttId, OM_ask_object_tag(target));
+  OM_set_pointer(c, FT_ITEM::refAttId, target);
+  struct Walk {
+    std::vector<Object*> seen;
+    Object* stopAt = nullptr;
+    Object* deleteFirst = nullptr;
+  };
+  auto record = [](OM_object_t* user, void* data) {
+    auto* w = static_cast<Walk*>(data);
+    w->seen.push_back(user);
+    if (w->deleteFirst) {
+      OM_delete_object(w->deleteFirst);
+      w->deleteFirst = nullptr;
+    }
+    return user == w->stopAt ? 7 : 0;
+  };
+  Walk all;
+  EXPECT_EQ(OM_for_all_referencing_objects(target, 0, record, &all), 0);
+  EXPECT_EQ(all.seen, (std::vector<Object*>{b, a, h, c}));
+  Walk items;
+  EXPECT_EQ(OM_for_all_referencing_objects(target, FT_ITEMClassId, record, &items), 0);
+  EXPECT_EQ(items.seen, (std::vector<Object*>{b, a, c}));
+  Walk parts;
+  EXPECT_EQ(OM_for_all_referencing_objects(target, FT_PARTClassId, record, &parts), 0);
+  EXPECT_TRUE(parts.seen.empty()) << "p1 refers to it only through its item";
+  Walk stopped;
+  stopped.stopAt = a;
+  EXPECT_EQ(OM_for_all_referencing_objects(target, FT_ITEMClassId, record, &stopped), 7);
+  EXPECT_EQ(stopped.seen, (std::vector<Object*>{b, a}));
+  Walk deleting;
+  deleting.deleteFirst = c;
+  EXPECT_EQ(OM_for_all_referencing_objects(target, FT_ITEMClassId, record, &deleting), 0);
+  EXPECT_EQ(deleting.seen, (std::vector<Object*>{b, a}));
+  EXPECT_EQ(OM_for_all_referencing_objects(target, 0, nullptr, nullptr), 0);
+  for (Object* o : std::initializer_list<Object*>{b, h, p1, target}) OM_delete_object(o);
 }
 
 TEST_F(Attributes, DeletingAReferencedObjectAppliesTheUsersActions) {

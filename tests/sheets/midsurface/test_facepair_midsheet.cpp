@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundry/om.h"
 #include "midsurface_fixture.h"
@@ -11,6 +12,9 @@
 #include "sheets/midsurface/facepair_midsheet.h"
 #include "vorn/FACEPAIR_DEF_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_imprint.h"
+#include "vxengine/vx_neutral_sheet.h"
+#include "vxengine/vx_thicken.h"
 
 namespace midsurface_tests {
 namespace {
@@ -80,6 +84,65 @@ TEST_F(Midsheets, HalfOffsetOfSideOne) {
 
 namespace midsurface_tests {
 namespace {
+
+// A B-spline wall: a sheet with a 5 mm bump in the middle thickened 4 mm,
+// its upper face split at x = 25 mm over the bump's crest. The mid sheet of
+// the whole wall, trimmed with the lower-x piece as side 1, keeps the half
+// of it under that piece: it ends at x = 25 mm and has half the area.
+TEST_F(Midsheets, ABsplineWallsSheetIsCutToItsSideOnesOutline) {
+  fixtures::KernelBody slab = fixtures::make_bspline_sheet(50, 5);
+  made.push_back(slab.body);
+  const int bottom = slab.face("surface");
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s results{};
+  const VX_BODY_thicken_o_s thicken = VX_BODY_thicken_o_m;
+  ASSERT_EQ(VX_BODY_thicken_3(slab.body, 0.004, 0, 1e-6, &thicken, &tracking, &results), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  VX_TOPOL_local_r_f(&results);
+  // The face across the wall from the bottom: the other curved one.
+  auto curved = [&] {
+    std::vector<int> out;
+    int n = 0, *faces = nullptr;
+    EXPECT_EQ(VX_BODY_ask_faces(slab.body, &n, &faces), 0);
+    for (int i = 0; i < n; ++i) {
+      VX_BOX_s b{};
+      EXPECT_EQ(VX_TOPOL_find_box(faces[i], &b), 0);
+      if (faces[i] != bottom && b.coord[3] - b.coord[0] > 0.01 && b.coord[4] - b.coord[1] > 0.01) out.push_back(faces[i]);
+    }
+    VX_MEMORY_free(faces);
+    return out;
+  };
+  ASSERT_EQ(curved().size(), 1u);
+  int whole = 0;
+  ASSERT_EQ(VX_FACE_make_neutral_sheet(curved()[0], bottom, 0.0, &whole, nullptr), 0);
+  made.push_back(whole);
+  const double full = Props(whole).amount;
+  const VX_PLANE_sf_s cut{{{0.025, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&cut, &plane), 0);
+  VX_BODY_imprint_plane_o_s imprint = VX_BODY_imprint_plane_o_m;
+  ASSERT_EQ(VX_BODY_imprint_plane_2(slab.body, plane, &imprint, nullptr), 0);
+  VX_ENTITY_delete(1, &plane);
+  // The upper face's pieces lie above the bottom's; the piece is the one at lower x.
+  auto centre = [](int face, int axis) {
+    VX_BOX_s b{};
+    EXPECT_EQ(VX_TOPOL_find_box(face, &b), 0);
+    return (b.coord[axis] + b.coord[axis + 3]) / 2;
+  };
+  int piece = 0;
+  for (int f : curved())
+    if (centre(f, 2) > centre(bottom, 2) + 0.002 && centre(f, 0) < 0.025 && !piece) piece = f;
+  ASSERT_NE(piece, 0);
+  int trimmed = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(1, false, 1e-5, 1, &piece, 1, &bottom, whole, &trimmed);
+  ASSERT_NE(trimmed, 0);
+  if (trimmed != whole) made.push_back(trimmed);
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(trimmed, &box), 0);
+  EXPECT_NEAR(box.coord[3], 0.025, 5e-4) << "the sheet ends under the piece's edge, not at 50 mm";
+  EXPECT_NEAR(Props(trimmed).amount, full / 2, 0.01 * full);
+  EXPECT_EQ(fixtures::check_body(trimmed), "");
+}
 
 TEST_F(Midsheets, SheetsAreCutToTheSolidAndReducedToTheirLargestFace) {
   const int top = Face("top"), bottom = Face("bottom");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,14 +18,19 @@
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/ustring.h"
 #include "sheets/midsurface/joinsrf.h"
 #include "vorn/JOINSRF_feature_parms.h"
 #include "vxengine/vx.h"
@@ -236,6 +243,51 @@ TEST_F(JoinFace, MethodsNamesAndTolerances) {
   for (int i = 0; i < n; ++i) SM_free(names[i]);
   SM_free(names);
   SM_free(exps);
+}
+
+constexpr const char* kSavedJoin = "BRENFOLD_JOINSRF_READ_BACK";
+
+// Read back in a new process, a record of the first algorithm version
+// updates (its check is the older, lighter one) and keeps its version.
+TEST(JoinFaceReadBack, InANewProcess) {
+  const char* path = std::getenv(kSavedJoin);
+  if (!path) GTEST_SKIP() << "run by JoinFace.AVersionZeroRecordReadBackUpdates";
+  JOINSRF_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, JOINSRF_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = static_cast<JOINSRF_feature_parms*>(FREC_ask_parms(saved.feature));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->algorithm_version, 0);
+  UPDATE_log_object_to_update(saved.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_error(saved.feature), 0);
+  EXPECT_EQ(p->algorithm_version, 0);
+  auto* first = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, JOINSRF_feature_parms::frefAttId, 0));
+  int body = 0;
+  ASSERT_EQ(VX_FACE_ask_body(ASSO_ask_kv_tag_of_fref(first), &body), 0);
+  EXPECT_EQ(FacesOf(body).size(), 9u);
+  EXPECT_EQ(fixtures::check_body(body), "");
+}
+
+TEST_F(JoinFace, AVersionZeroRecordReadBackUpdates) {
+  const std::vector<tag_t> pieces = Split(kWalls[0]);
+  std::vector<unsigned> faces;
+  for (tag_t e : pieces) faces.push_back(static_cast<unsigned>(ES_solid_ask_kernvex_tag(e)));
+  Vorn::UString distance("0.01"), angle("0.5");
+  FEATURE_RECORD* made = nullptr;
+  int status = -1;
+  // The record is saved before its update applies it.
+  ASSERT_EQ(JOINSRF_create_frec(0, 2, faces.data(), &distance, &angle, &made, &status), 0);
+  ASSERT_NE(made, nullptr);
+  records.push_back(made->GetTag());
+  OM_set_byte(FREC_ask_parms(made), JOINSRF_feature_parms::algorithm_versionAttId, 0);
+  char folder[] = "/tmp/joinsrf_savedXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/join.prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(CONTEXT_ask_work_part())), path.c_str()), 0);
+  const int child = fixtures::run_tests_in_second_process("JoinFaceReadBack.InANewProcess", kSavedJoin, path, false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(child, 0) << "the reading process failed";
 }
 
 TEST_F(JoinFace, EveryKernelFailureOfAJoinLeavesThePartAsItWas) {

@@ -19,6 +19,7 @@
 #include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/part_observers.h"
 #include "shapeutil/on_path.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
@@ -85,6 +86,25 @@ TEST_F(SketchAlongPath, AQuarterAlongTheTopFrontEdge) {
   // The point on the path is a fixed member of the sketch.
   auto* parms = static_cast<Vorn::DOP_parms*>(FREC_ask_parms(dop));
   EXPECT_EQ(SKET_ask_sketch_of_member(parms->ask_point_on_path()), sketch);
+}
+
+// The builder stands registered twice with the part's feature model while it
+// lives; its commit takes the second registration from an in-place builder
+// open on the same part, and keeps both of its own.
+TEST_F(SketchAlongPath, CommitTakesTheSecondRegistrationOfAnOpenInPlaceBuilder) {
+  const int before = CM_part_count_observers(part, nullptr);
+  Vorn::SketchJA::SketchInPlaceBuilder* open = Builder();
+  ASSERT_NE(open, nullptr);
+  SketchAlongPathBuilder* b = Along("top front", "25");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 4);
+  ASSERT_TRUE(SKET_is_sketch(b->commit()));
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 3);
+  paths.erase(std::remove(paths.begin(), paths.end(), b), paths.end());
+  OM_delete_object(b);
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 1);
+  Drop(open);
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before);
 }
 
 // Every kernel call of a commit failed in turn: the code comes back and the

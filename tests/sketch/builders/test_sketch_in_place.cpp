@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "document/update.h"
 #include "foundry/memory.h"
+#include "foundry/om_users.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/part_observers.h"
 #include "featurebase/sketch_inputs.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -336,6 +339,38 @@ TEST_F(SketchInternalCsys, ADefaultCsysTheSketchUsesStays) {
 }  // namespace
 
 namespace {
+
+class SketchRegistrations : public fixtures::SketchBlockPart {
+ protected:
+  // The in-place builders that refer to the work part.
+  std::vector<OM_object_t*> InPlaceBuildersOfThePart() {
+    std::vector<OM_object_t*> seen;
+    OM_for_all_referencing_objects(CONTEXT_ask_work_part_p(), Vorn::SketchJA::SketchInPlaceBuilderClassId,
+                                   [](OM_object_t* u, void* d) {
+                                     static_cast<std::vector<OM_object_t*>*>(d)->push_back(u);
+                                     return 0;
+                                   },
+                                   &seen);
+    return seen;
+  }
+};
+
+// A builder stands registered twice with its part's feature model from its
+// creation, once after its commit, and not at all once it goes; it is one
+// of the part's referencing objects while it lives.
+TEST_F(SketchRegistrations, TwiceUntilCommitOnceAfterNoneOnceGone) {
+  const int before = CM_part_count_observers(part, nullptr);
+  SketchInPlaceBuilder* b = Builder();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 2);
+  EXPECT_EQ(InPlaceBuildersOfThePart(), (std::vector<OM_object_t*>{b}));
+  Select(b, faces["top"], AxisX());
+  ASSERT_TRUE(SKET_is_sketch(b->commit()));
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 1);
+  Drop(b);
+  EXPECT_EQ(CM_part_count_observers(part, nullptr), before);
+  EXPECT_TRUE(InPlaceBuildersOfThePart().empty());
+}
 
 class SketchInPlaceFaults : public fixtures::SketchBlockPart {};
 

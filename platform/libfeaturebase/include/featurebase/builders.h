@@ -17,7 +17,10 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
   static int& ThisClassId;
   static const char* ThisClassName();
 
-  // Ties the builder to the part it builds in (null: none).
+  // Ties the builder to the part it builds in (null: none). The builder
+  // refers to its part (the transient attribute "owning_part", a plain
+  // reference), so the part's referencing objects include the builders
+  // made in it.
   void init_object(PART_part* part);
   PART_part* AskPart() const { return m_part; }
 
@@ -37,7 +40,7 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_BASE_BUILDERCallback(void* memory, int memoryType, void* context);
 
-  // Not an attribute: builders are transient and the part outlives them.
+  // A transient attribute; cleared when the part goes first.
   PART_part* m_part = nullptr;
 };
 
