@@ -24,6 +24,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "second_process.h"
 #include "sheets/shaping/quilt.h"
@@ -163,6 +164,35 @@ TEST(QuiltReadBack, ItsProfilesAreRelinked) {
   auto* copy = Vorn::OM::AskPointerElemAs<Vorn::CM_profile>(q, QP::primary_curvesAttId, 0);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->link_status, CMP_link_relink);
+}
+
+// Each kernel call of a creation failing in turn: a creation that answers a
+// code leaves no record, no sheet and no memory behind. A creation the
+// failure did not stop (a scratch deletion the kernel refused once and did on
+// the retry) gives its sheet up here, as the feature core leaves a deleted
+// record's tool body to its owner.
+TEST_F(QuiltFeature, KernelFaultsDuringCreationLeaveNothing) {
+  Vorn::UString limit("25");
+  int achieved[3];
+  auto make = [&]() {
+    fixtures::Creation c;
+    double down[3] = {0, 0, -1};
+    tag_t targets[1] = {top};
+    c.code = QUILT_create_frec(0, down, 1, 0, 0, nullptr, nullptr, top, 1, targets, limit, "0.01", "0.5", "0.01",
+                               "0.5", achieved, &c.feature);
+    return c;
+  };
+  auto create = [&]() {
+    fixtures::Creation c = make();
+    if (c.code == 0 && c.feature) Vorn::DeleteScratchEntity(FREC_ask_tool_body(c.feature));
+    return c;
+  };
+  const auto count = [&] { return fixtures::feature_count(part, QP::ThisClassId); };
+  const long calls = fixtures::count_kernel_calls([&] {
+    if (fixtures::Creation c = make(); c.feature) features.push_back(c.feature->GetTag());
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, count), 0);
 }
 
 }  // namespace
