@@ -81,6 +81,41 @@ double Damping(const EVM_trivariate_def_s* def, const double p[3]) {
   return f;
 }
 
+void EvalCached(const EVM_trivariate_def_s* def, const double point[3], AxisCache* cache, double displacement[3]) {
+  displacement[0] = displacement[1] = displacement[2] = 0.0;
+  if (!def || !def->poles) return;
+  for (int a = 0; a < 3; ++a)
+    if (!cache->valid[a] || cache->t[a] != point[a]) {
+      cache->first[a] = ffd_volume::AxisBasis(def, a, point[a], cache->values[a]);
+      cache->t[a] = point[a];
+      cache->valid[a] = true;
+    }
+  // The tensor sum axis by axis, without allocating.
+  const double(&b)[3][8] = cache->values;
+  const int* first = cache->first;
+  const int nu = def->orders[0], nv = def->orders[1], nw = def->orders[2];
+  double sum[3] = {0.0, 0.0, 0.0};
+  for (int k = 0; k < nw; ++k)
+    for (int j = 0; j < nv; ++j) {
+      const double wjk = b[1][j] * b[2][k];
+      if (wjk == 0.0) continue;
+      const double* row =
+          def->poles + 3 * (first[0] + def->counts[0] * ((first[1] + j) + def->counts[1] * (first[2] + k)));
+      double x = 0.0, y = 0.0, z = 0.0;
+      for (int i = 0; i < nu; ++i) {
+        const double w = b[0][i];
+        x += w * row[3 * i];
+        y += w * row[3 * i + 1];
+        z += w * row[3 * i + 2];
+      }
+      sum[0] += wjk * x;
+      sum[1] += wjk * y;
+      sum[2] += wjk * z;
+    }
+  const double f = def->blend * Damping(def, point);
+  for (int c = 0; c < 3; ++c) displacement[c] = sum[c] * f;
+}
+
 EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double blend, double margin,
                                   const double body_box[6], const EVM_trivariate_local_morphing_data_s* data, int n,
                                   const Vorn::Math::Point3* sources, const Vorn::Math::Vector3* vectors) {
@@ -134,17 +169,21 @@ EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double ble
     const double s[3] = {sources[i].x, sources[i].y, sources[i].z};
     Weights(def, s, &idx[i], &wts[i]);
   }
-  std::vector<double> dense(static_cast<size_t>(poles));
+  // A A^T pole by pole: each pole adds the products of the weights of the
+  // sources it carries, so pairs of sources far apart cost nothing.
+  std::vector<std::vector<std::pair<int, double>>> carried(static_cast<size_t>(poles));
+  for (int i = 0; i < n; ++i)
+    for (size_t q = 0; q < idx[i].size(); ++q)
+      if (wts[i][q] != 0.0) carried[idx[i][q]].emplace_back(i, wts[i][q]);
   math_Matrix gram(1, n, 1, n, 0.0);
-  for (int i = 0; i < n; ++i) {
-    std::fill(dense.begin(), dense.end(), 0.0);
-    for (size_t q = 0; q < idx[i].size(); ++q) dense[idx[i][q]] += wts[i][q];
-    for (int j = 0; j < n; ++j) {
-      double g = 0.0;
-      for (size_t q = 0; q < idx[j].size(); ++q) g += dense[idx[j][q]] * wts[j][q];
-      gram(i + 1, j + 1) = g;
+  for (const auto& column : carried)
+    for (size_t a = 0; a < column.size(); ++a)
+      for (size_t b = a; b < column.size(); ++b) gram(column[a].first + 1, column[b].first + 1) += column[a].second * column[b].second;
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      const double g = gram(i, j) + gram(j, i);
+      gram(i, j) = gram(j, i) = g;
     }
-  }
   // The Gram matrix is positive semi-definite: a Cholesky factor of it with
   // a tiny ridge serves; a singular one goes to the SVD's pseudo-inverse.
   std::vector<double> factor(static_cast<size_t>(n) * n);
@@ -203,25 +242,8 @@ void EVM_free_trivariate_def(EVM_trivariate_def_s* definition) {
 }
 
 void FFD_eval_trivariate_def(const EVM_trivariate_def_s* def, const double point[3], double displacement[3]) {
-  displacement[0] = displacement[1] = displacement[2] = 0.0;
-  if (!def || !def->poles) return;
-  // The tensor sum axis by axis, without allocating.
-  double b[3][8];
-  int first[3];
-  for (int a = 0; a < 3; ++a) first[a] = ffd_volume::AxisBasis(def, a, point[a], b[a]);
-  for (int k = 0; k < def->orders[2]; ++k)
-    for (int j = 0; j < def->orders[1]; ++j) {
-      const double wjk = b[1][j] * b[2][k];
-      if (wjk == 0.0) continue;
-      const double* row =
-          def->poles + 3 * (first[0] + def->counts[0] * ((first[1] + j) + def->counts[1] * (first[2] + k)));
-      for (int i = 0; i < def->orders[0]; ++i) {
-        const double w = b[0][i] * wjk;
-        for (int c = 0; c < 3; ++c) displacement[c] += w * row[3 * i + c];
-      }
-    }
-  const double f = def->blend * ffd_detail::Damping(def, point);
-  for (int c = 0; c < 3; ++c) displacement[c] *= f;
+  ffd_detail::AxisCache cache;
+  ffd_detail::EvalCached(def, point, &cache, displacement);
 }
 
 int FFD_ask_max_dev_of_trivariate_deformation_over_pts_2(int first, int last, const Vorn::Math::Point3* sources,
