@@ -105,12 +105,4 @@ int FREF_reset_face_label_of_face(Vorn::FEATURE_RECORD* record, int start, int c
   return 0;
 }
 
-void FREF_label_delete_refd_entry(OM_object_t* parms, Vorn::OM::AttributeId table, const Vorn::OM::Set* deleted) {
-  if (!parms || !deleted) return;
-  for (int i = OM_vask_array_length(parms, table) - 1; i >= 0; --i) {
-    OM_object_t* entry = OM_ask_pointer_elem(parms, table, i);
-    if (entry && OM_is_member_of_set(deleted, OM_ask_object_tag(entry))) OM_remove_elems(parms, table, i, 1);
-  }
-}
-
 }  // extern "C"

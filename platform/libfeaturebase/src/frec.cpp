@@ -27,6 +27,7 @@ void FEATURE_RECORD::set_body_entity(tag_t entity) { OM_set_tag(this, body_eidAt
 void FEATURE_RECORD::cascade_post_load() {
   fb::EnsureUpdateRegistered();
   TaggedObject::cascade_post_load();
+  fb::NoteRecordRead(this);
 }
 
 namespace fb {

@@ -29,6 +29,9 @@ inline tag_t TagOf(FEATURE_RECORD* record) { return Record(record) ? record->Get
 
 // History of the part (0: the work part), made when create is set.
 FEATURE_HISTORY* History(tag_t part, bool create);
+// Notes a record built by a part file read, whose post-load method runs
+// once the read has built everything (frec_post_load.cpp).
+void NoteRecordRead(FEATURE_RECORD* record);
 tag_t PartOf(OM_object_t* object);
 // Registers a reference with its part's history so lookups find it.
 void AddReference(CM_reference* reference);

@@ -329,6 +329,11 @@ int FMI_invoke_part_convert(Vorn::FEATURE_RECORD* record, int version) {
   return 0;
 }
 
+int FMI_invoke_post_load(Vorn::FEATURE_RECORD* record, int version) {
+  if (auto f = lookup<FMI_post_load_f>(Method_post_load, parmsClassOf(record))) return f(record, version);
+  return 0;
+}
+
 int FMI_invoke_process_delete_links(Vorn::FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
   return FMI_invoke_process_delete_links_as_class(record, parmsClassOf(record), deleting, deleted);
 }

@@ -281,6 +281,10 @@ CM_profile* CMP_copy_cm_profile(const CM_profile* p) {
     OM_set_int_elem(c, CM_profile::align_indexAttId, i, OM_ask_int_elem(p, CM_profile::align_indexAttId, i));
     OM_set_real_elem(c, CM_profile::align_parmsAttId, i, OM_ask_real_elem(p, CM_profile::align_parmsAttId, i));
   }
+  const int nf = OM_vask_array_length(p, CM_profile::gref_flowAttId);
+  OM_set_array_length(c, CM_profile::gref_flowAttId, nf);
+  for (int i = 0; i < nf; ++i)
+    OM_set_int_elem(c, CM_profile::gref_flowAttId, i, OM_ask_int_elem(p, CM_profile::gref_flowAttId, i));
   return c;
 }
 

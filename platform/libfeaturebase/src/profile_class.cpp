@@ -13,7 +13,7 @@ int CM_profileClassId = 0;
 int& CM_profile::ThisClassId = CM_profileClassId;
 OM::AttributeId CM_profile::collectorsAttId, CM_profile::grefAttId, CM_profile::flagsAttId,
     CM_profile::align_indexAttId, CM_profile::align_parmsAttId, CM_profile::toleranceAttId,
-    CM_profile::linked_recordAttId, CM_profile::link_statusAttId;
+    CM_profile::linked_recordAttId, CM_profile::link_statusAttId, CM_profile::gref_flowAttId;
 
 OM::Object* CM_profile::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) CM_profile(type, context) : nullptr;
@@ -48,6 +48,8 @@ const OM::ClassAttributeStruct kProfile[] = {
     fb::Att(PC, &P::flagsAttId, "flags", 2506, offsetof(P, flags), 0, OM::AttTypeInt, 0),
     fb::Att(PC, &P::linked_recordAttId, "linked_record", 2507, offsetof(P, linked_record), 0, OM::AttTypeTag, 0),
     fb::Att(PC, &P::link_statusAttId, "link_status", 2508, offsetof(P, link_status), 0, OM::AttTypeInt, 0),
+    fb::Att(PC, &P::gref_flowAttId, "gref_flow", 2509, offsetof(P, gref_flow), OM::AttFlagVariable, OM::AttTypeInt,
+            kVariable),
 };
 #pragma GCC diagnostic pop
 

@@ -7,6 +7,24 @@
 
 namespace ffd_detail {
 
+// The lattice's basis values on each axis at the last point evaluated:
+// points that share a coordinate with the one before (the poles of a
+// surface along a lattice axis) take them again. While only one axis moves
+// from point to point, the lattice is kept summed over the other two along
+// that axis's line, entry by entry as the points need them.
+struct AxisCache {
+  static constexpr int kLine = 40;
+  bool valid[3] = {false, false, false};
+  double t[3] = {0, 0, 0};
+  int first[3] = {0, 0, 0};
+  double values[3][8] = {};
+  int line_axis = -1;
+  bool line_known[kLine] = {};
+  double line[kLine][3] = {};
+};
+// FFD_eval_trivariate_def through the cache.
+void EvalCached(const EVM_trivariate_def_s* def, const double point[3], AxisCache* cache, double displacement[3]);
+
 // The transition region's factor at a local point: 1 without a region.
 double Damping(const EVM_trivariate_def_s* def, const double p[3]);
 // The lattice over the body's box (part units) solved for the pairs; null

@@ -81,6 +81,75 @@ double Damping(const EVM_trivariate_def_s* def, const double p[3]) {
   return f;
 }
 
+void EvalCached(const EVM_trivariate_def_s* def, const double point[3], AxisCache* cache, double displacement[3]) {
+  displacement[0] = displacement[1] = displacement[2] = 0.0;
+  if (!def || !def->poles) return;
+  int moved = 0, axis = -1;
+  for (int a = 0; a < 3; ++a)
+    if (!cache->valid[a] || cache->t[a] != point[a]) {
+      cache->first[a] = ffd_volume::AxisBasis(def, a, point[a], cache->values[a]);
+      cache->t[a] = point[a];
+      cache->valid[a] = true;
+      ++moved;
+      axis = a;
+    }
+  // A line holds while the two axes across it keep their bases.
+  if (moved > 1) {
+    cache->line_axis = -1;
+  } else if (moved == 1 && cache->line_axis != axis) {
+    cache->line_axis = def->counts[axis] <= AxisCache::kLine ? axis : -1;
+    std::fill(cache->line_known, cache->line_known + AxisCache::kLine, false);
+  }
+  const double(&b)[3][8] = cache->values;
+  const int* first = cache->first;
+  const int* counts = def->counts;
+  const auto pole = [&](int x, int y, int z) { return def->poles + 3 * (x + counts[0] * (y + counts[1] * z)); };
+  double sum[3] = {0.0, 0.0, 0.0};
+  if (const int m = cache->line_axis; m >= 0) {
+    const int a = m == 0 ? 1 : 0, c = m == 2 ? 1 : 2;  // the axes across the line
+    for (int r = 0; r < def->orders[m]; ++r) {
+      const int at = first[m] + r;
+      if (!cache->line_known[at]) {
+        double e[3] = {0.0, 0.0, 0.0};
+        int q[3];
+        q[m] = at;
+        for (int jc = 0; jc < def->orders[c]; ++jc)
+          for (int ja = 0; ja < def->orders[a]; ++ja) {
+            const double w = b[a][ja] * b[c][jc];
+            if (w == 0.0) continue;
+            q[a] = first[a] + ja;
+            q[c] = first[c] + jc;
+            const double* row = pole(q[0], q[1], q[2]);
+            for (int k = 0; k < 3; ++k) e[k] += w * row[k];
+          }
+        std::copy(e, e + 3, cache->line[at]);
+        cache->line_known[at] = true;
+      }
+      for (int k = 0; k < 3; ++k) sum[k] += b[m][r] * cache->line[at][k];
+    }
+  } else {
+    // The tensor sum axis by axis.
+    for (int k = 0; k < def->orders[2]; ++k)
+      for (int j = 0; j < def->orders[1]; ++j) {
+        const double wjk = b[1][j] * b[2][k];
+        if (wjk == 0.0) continue;
+        const double* row = pole(first[0], first[1] + j, first[2] + k);
+        double x = 0.0, y = 0.0, z = 0.0;
+        for (int i = 0; i < def->orders[0]; ++i) {
+          const double w = b[0][i];
+          x += w * row[3 * i];
+          y += w * row[3 * i + 1];
+          z += w * row[3 * i + 2];
+        }
+        sum[0] += wjk * x;
+        sum[1] += wjk * y;
+        sum[2] += wjk * z;
+      }
+  }
+  const double f = def->blend * Damping(def, point);
+  for (int k = 0; k < 3; ++k) displacement[k] = sum[k] * f;
+}
+
 EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double blend, double margin,
                                   const double body_box[6], const EVM_trivariate_local_morphing_data_s* data, int n,
                                   const Vorn::Math::Point3* sources, const Vorn::Math::Vector3* vectors) {
@@ -134,28 +203,34 @@ EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double ble
     const double s[3] = {sources[i].x, sources[i].y, sources[i].z};
     Weights(def, s, &idx[i], &wts[i]);
   }
-  std::vector<double> dense(static_cast<size_t>(poles));
-  math_Matrix gram(1, n, 1, n, 0.0);
-  for (int i = 0; i < n; ++i) {
-    std::fill(dense.begin(), dense.end(), 0.0);
-    for (size_t q = 0; q < idx[i].size(); ++q) dense[idx[i][q]] += wts[i][q];
-    for (int j = 0; j < n; ++j) {
-      double g = 0.0;
-      for (size_t q = 0; q < idx[j].size(); ++q) g += dense[idx[j][q]] * wts[j][q];
-      gram(i + 1, j + 1) = g;
+  // A A^T pole by pole: each pole adds the products of the weights of the
+  // sources it carries, so pairs of sources far apart cost nothing.
+  std::vector<std::vector<std::pair<int, double>>> carried(static_cast<size_t>(poles));
+  for (int i = 0; i < n; ++i)
+    for (size_t q = 0; q < idx[i].size(); ++q)
+      if (wts[i][q] != 0.0) carried[idx[i][q]].emplace_back(i, wts[i][q]);
+  std::vector<double> gram(static_cast<size_t>(n) * n, 0.0);  // row by row
+  for (const auto& column : carried)
+    for (size_t a = 0; a < column.size(); ++a) {
+      double* row = gram.data() + static_cast<size_t>(column[a].first) * n;
+      const double wa = column[a].second;
+      for (size_t b = a; b < column.size(); ++b) row[column[b].first] += wa * column[b].second;
     }
-  }
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) gram[static_cast<size_t>(j) * n + i] = gram[static_cast<size_t>(i) * n + j];
   // The Gram matrix is positive semi-definite: a Cholesky factor of it with
   // a tiny ridge serves; a singular one goes to the SVD's pseudo-inverse.
-  std::vector<double> factor(static_cast<size_t>(n) * n);
   double diag = 0.0;
-  for (int i = 0; i < n; ++i) diag = std::max(diag, gram(i + 1, i + 1));
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) factor[static_cast<size_t>(i) * n + j] = gram(i + 1, j + 1) + (i == j ? 1e-12 * diag : 0.0);
+  for (int i = 0; i < n; ++i) diag = std::max(diag, gram[static_cast<size_t>(i) * n + i]);
+  std::vector<double> factor(gram);
+  for (int i = 0; i < n; ++i) factor[static_cast<size_t>(i) * n + i] += 1e-12 * diag;
   const bool cholesky = diag > 0.0 && Vorn::Math::cholesky_factor(n, factor.data(), n - 1, 1e-14 * diag);
   std::unique_ptr<math_SVD> svd;
   if (!cholesky) {
-    svd = std::make_unique<math_SVD>(gram);
+    math_Matrix g(1, n, 1, n, 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) g(i + 1, j + 1) = gram[static_cast<size_t>(i) * n + j];
+    svd = std::make_unique<math_SVD>(g);
     if (!svd->IsDone()) {
       EVM_free_trivariate_def(def);
       return nullptr;
@@ -203,25 +278,8 @@ void EVM_free_trivariate_def(EVM_trivariate_def_s* definition) {
 }
 
 void FFD_eval_trivariate_def(const EVM_trivariate_def_s* def, const double point[3], double displacement[3]) {
-  displacement[0] = displacement[1] = displacement[2] = 0.0;
-  if (!def || !def->poles) return;
-  // The tensor sum axis by axis, without allocating.
-  double b[3][8];
-  int first[3];
-  for (int a = 0; a < 3; ++a) first[a] = ffd_volume::AxisBasis(def, a, point[a], b[a]);
-  for (int k = 0; k < def->orders[2]; ++k)
-    for (int j = 0; j < def->orders[1]; ++j) {
-      const double wjk = b[1][j] * b[2][k];
-      if (wjk == 0.0) continue;
-      const double* row =
-          def->poles + 3 * (first[0] + def->counts[0] * ((first[1] + j) + def->counts[1] * (first[2] + k)));
-      for (int i = 0; i < def->orders[0]; ++i) {
-        const double w = b[0][i] * wjk;
-        for (int c = 0; c < 3; ++c) displacement[c] += w * row[3 * i + c];
-      }
-    }
-  const double f = def->blend * ffd_detail::Damping(def, point);
-  for (int c = 0; c < 3; ++c) displacement[c] *= f;
+  ffd_detail::AxisCache cache;
+  ffd_detail::EvalCached(def, point, &cache, displacement);
 }
 
 int FFD_ask_max_dev_of_trivariate_deformation_over_pts_2(int first, int last, const Vorn::Math::Point3* sources,

@@ -131,10 +131,11 @@ Handle(Geom_BSplineSurface) Deformed(const PointMap& map, const FaceSurface& fac
   Handle(Geom_BSplineSurface) moved;
   for (int round = 0; round <= kRefinements; ++round) {
     moved = MovePoles(map, work);
-    double worst = 0.0;
-    for (size_t c = 0; c < checks.size(); ++c)
-      worst = std::max(worst, wanted[c].Distance(moved->Value(checks[c].first, checks[c].second)) * pxsfac[1]);
-    if (worst <= tol || 2 * work->NbUPoles() > kMaxPoles || 2 * work->NbVPoles() > kMaxPoles) break;
+    // The first check beyond the tolerance settles the round.
+    bool within = true;
+    for (size_t c = 0; c < checks.size() && within; ++c)
+      within = wanted[c].Distance(moved->Value(checks[c].first, checks[c].second)) * pxsfac[1] <= tol;
+    if (within || 2 * work->NbUPoles() > kMaxPoles || 2 * work->NbVPoles() > kMaxPoles) break;
     Refine(work);
   }
   return moved;

@@ -66,6 +66,49 @@ int Map1(int status) {
   }
 }
 
+// End points of a B-curve and the largest coordinate difference between them.
+double EndGap(const BCURVE_DATA* bc, double start[3], double end[3]) {
+  const double* p = bc->poles;
+  const int last = 4 * (bc->num_poles - 1);
+  double gap = 0;
+  for (int k = 0; k < 3; ++k) {
+    start[k] = p[k] / p[3];
+    end[k] = p[last + k] / p[last + 3];
+    gap = std::max(gap, std::fabs(start[k] - end[k]));
+  }
+  return gap;
+}
+
+// The loop the surfacer fills. A loop open beyond the distance tolerance
+// that is to be trimmed is handed over closed by the chord from its end to
+// its start (a new record in *closed); the trim then closes the loop itself
+// along the surface made. Otherwise the loop as it is.
+const OZ_CURVE_struct_s* SurfacerLoop(const NCROWN_data_t* d, Vorn::CurveRecord* closed) {
+  const OZ_CURVE_struct_s* loop = d->loop_curve;
+  if (!loop || loop->flag || d->algorithm_version < 7 || d->i_values[4] == 0) return loop;
+  int error = 0;
+  Vorn::BCurveData bc(em0960(loop, 1, &error));
+  if (!bc.get() || error || bc.get()->num_poles < 2) return loop;
+  double start[3], end[3];
+  if (EndGap(bc.get(), start, end) <= d->tolerances[0]) return loop;
+  auto* knots = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  const double k4[4] = {0, 0, 1, 1}, p8[8] = {end[0], end[1], end[2], 1, start[0], start[1], start[2], 1};
+  std::copy(k4, k4 + 4, knots);
+  std::copy(p8, p8 + 8, poles);
+  Vorn::BCurveData chord(BCEV_from_nurb(2, 2, knots, poles));
+  if (!chord.get()) {
+    SM_free(knots);
+    SM_free(poles);
+    return loop;
+  }
+  BCURVE_DATA* pieces[2] = {bc.get(), chord.get()};
+  BCURVE_DATA* joined = bc_jnt_bcs(2, pieces, 1, 0, d->tolerances[0]);
+  if (!joined) return loop;
+  closed->reset(ev09p1(joined));
+  return closed->get() ? closed->get() : loop;
+}
+
 // The constructor of the record's method and kind: the surface, or null
 // with *error (0 when the constructor simply made nothing).
 BSURF_DATA* CreateSurface(NCROWN_data_t* d, int* error) {
@@ -77,19 +120,21 @@ BSURF_DATA* CreateSurface(NCROWN_data_t* d, int* error) {
   int status = 0;
   BSURF_DATA* bs = nullptr;
   if (d->create_method == 0) {
+    Vorn::CurveRecord closed;
+    const OZ_CURVE_struct_s* loop = SurfacerLoop(d, &closed);
     if (d->i_values[3] == 1) {
-      if (v >= 60 && d->loop_curve)
-        bs = BSRF_by_cmplx_lp_and_mid_cv(d->loop_curve, d->num_tangent_faces, d->tangent_kv_faces,
+      if (v >= 60 && loop)
+        bs = BSRF_by_cmplx_lp_and_mid_cv(loop, d->num_tangent_faces, d->tangent_kv_faces,
                                          d->num_control_curves, d->control_curves, d->i_values, d->r_values,
                                          d->tolerances, &status);
-      else if (!d->loop_curve || curve_set)
+      else if (!loop || curve_set)
         bs = BSRF_by_cmplx_cv_set(d->num_loop_curves, d->loop_curves, d->i_values, d->r_values, d->tolerances, &status);
       else
-        bs = BSRF_by_cmplx_loop(d->loop_curve, d->i_values, d->r_values, d->tolerances, &status);
+        bs = BSRF_by_cmplx_loop(loop, d->i_values, d->r_values, d->tolerances, &status);
     } else {
       const int kind = d->i_values[3];
       if (v >= 70 && ((kind == 2 && !d->spine_curve) || (kind == 3 && !d->smart_dir))) d->i_values[3] = 0;
-      bs = BSRF_by_simple_loop(d->loop_curve, d->spine_curve, d->i_values, d->num_tangent_faces, d->tangent_kv_faces,
+      bs = BSRF_by_simple_loop(loop, d->spine_curve, d->i_values, d->num_tangent_faces, d->tangent_kv_faces,
                                d->r_values, d->tolerances, &status);
       d->i_values[3] = kind;
     }
@@ -125,10 +170,8 @@ bool ParametersOn(const SURF* surf, const EM_surf_samples_s* samples, const doub
 // to its start (the straight line between their parameters, mapped onto the
 // surface), its ends pinned to the loop's. Null when a step fails.
 OZ_CURVE_struct_s* ClosedAlong(BCURVE_DATA* loop, const SURF* surf, const double tolerances[2]) {
-  const double* p = loop->poles;
-  const int last = 4 * (loop->num_poles - 1);
   double start[3], end[3];
-  for (int k = 0; k < 3; ++k) start[k] = p[k] / p[3], end[k] = p[last + k] / p[last + 3];
+  EndGap(loop, start, end);
   EM_surf_samples_s* samples = em0159(surf, 9, 9);
   if (!samples) return nullptr;
   double uv_start[2], uv_end[2];
@@ -165,12 +208,12 @@ OZ_CURVE_struct_s* TrimCurve(const NCROWN_data_t* d, const SURF* surf) {
   int error = 0;
   Vorn::BCurveData bc(em0960(d->loop_curve, 1, &error));
   if (!bc.get() || error || bc.get()->num_poles < 2) return nullptr;
+  double start[3], end[3];
+  if (EndGap(bc.get(), start, end) > d->tolerances[0])
+    return surf ? ClosedAlong(bc.get(), surf, d->tolerances) : nullptr;
   double* p = bc.get()->poles;
   const int last = 4 * (bc.get()->num_poles - 1);
-  double gap = 0;
-  for (int k = 0; k < 3; ++k) gap = std::max(gap, std::fabs(p[k] / p[3] - p[last + k] / p[last + 3]));
-  if (gap > d->tolerances[0]) return surf ? ClosedAlong(bc.get(), surf, d->tolerances) : nullptr;
-  for (int k = 0; k < 3; ++k) p[last + k] = p[k] / p[3] * p[last + 3];
+  for (int k = 0; k < 3; ++k) p[last + k] = start[k] * p[last + 3];
   return ev09p1(bc.release());
 }
 

@@ -113,7 +113,8 @@ extern "C" int Overcrown_build_cm_profile_from_section_builder(tag_t section, bo
     if (!p) return CMP_ERR_no_profile;
     OM__log(p);
     for (Vorn::OM::AttributeId a :
-         {CM_profile::grefAttId, CM_profile::align_indexAttId, CM_profile::align_parmsAttId, CM_profile::collectorsAttId})
+         {CM_profile::grefAttId, CM_profile::gref_flowAttId, CM_profile::align_indexAttId, CM_profile::align_parmsAttId,
+          CM_profile::collectorsAttId})
       OM_set_array_length(p, a, 0);
     OM_set_int(p, CM_profile::flagsAttId, 0);
   } else {
@@ -129,6 +130,8 @@ extern "C" int Overcrown_build_cm_profile_from_section_builder(tag_t section, bo
     OM_set_real_elem(p, CM_profile::align_parmsAttId, 0, 1.0);
     OM_set_array_length(p, CM_profile::align_indexAttId, 1);
     OM_set_int_elem(p, CM_profile::align_indexAttId, 0, 1);
+    OM_set_array_length(p, CM_profile::gref_flowAttId, 1);
+    OM_set_int_elem(p, CM_profile::gref_flowAttId, 0, 1);
     OM_set_int(p, CM_profile::flagsAttId, 114);
   } else {
     const double tol = tolerances ? tolerances[0] : srfc1[0];
@@ -145,8 +148,11 @@ extern "C" int Overcrown_build_cm_profile_from_section_builder(tag_t section, bo
     if (dimension == 3) flags |= 4096;
     OM__log(p);
     OM_set_int(p, CM_profile::flagsAttId, flags);
-    // The profile keeps no per-curve flow: its curve directions follow from
-    // the chain (CMP_ask_gref_directions).
+    // Each curve's flow: 1 where it runs against the chain's sense.
+    Vorn::PoolArray<int> flow;
+    OM_set_array_length(p, CM_profile::gref_flowAttId, n);
+    if (CMP_ask_guide_flow(n, curves.data(), false, (flags & 2) != 0, tol, flow.out()) == 0)
+      for (int i = 0; i < n; ++i) OM_set_int_elem(p, CM_profile::gref_flowAttId, i, flow.get()[i] != 1 ? 1 : 0);
   }
   if (!reuse) *profile = p;
   return 0;

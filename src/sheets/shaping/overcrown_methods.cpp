@@ -272,27 +272,18 @@ void OVERCROWN_feature_parms::implement_get_navigator_substructure(OM::Object* n
 }
 
 int OVERCROWN_tq4_feature_parms::GetLabelTable(int* count, OM::Object*** labels) {
-  *count = OM_vask_array_length(this, label_tableAttId);
-  *labels = *count ? static_cast<OM::Object**>(SM_alloc(*count * sizeof(OM::Object*))) : nullptr;
-  for (int i = 0; i < *count; ++i) (*labels)[i] = OM_ask_pointer_elem(this, label_tableAttId, i);
-  return 0;
+  return GetLabelTableDo(label_tableAttId, count, labels);
 }
 
 void OVERCROWN_tq4_feature_parms::SetLabelTable(int count, OM::Object** labels) {
-  OM_set_array_length(this, label_tableAttId, 0);
-  OM_set_array_length(this, label_tableAttId, count);
-  for (int i = 0; i < count; ++i) OM_set_pointer_elem(this, label_tableAttId, i, labels[i]);
+  SetLabelTableDo(label_tableAttId, count, labels);
 }
 
 void OVERCROWN_tq4_feature_parms::SetOneLabel(int index, OM::Object* label) {
-  if (index < 0) return;
-  if (index >= OM_vask_array_length(this, label_tableAttId)) OM_set_array_length(this, label_tableAttId, index + 1);
-  OM_set_pointer_elem(this, label_tableAttId, index, label);
+  SetOneLabelDo(label_tableAttId, index, label);
 }
 
-void OVERCROWN_tq4_feature_parms::RemoveLabel(int index) {
-  if (index >= 0 && index < OM_vask_array_length(this, label_tableAttId)) OM_remove_elems(this, label_tableAttId, index, 1);
-}
+void OVERCROWN_tq4_feature_parms::RemoveLabel(int index) { RemoveLabelDo(label_tableAttId, index); }
 
 int OVERCROWN_tq4_feature_parms::GetNextLabel() { return next_label; }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "kernel_fixtures.h"
 #include "numerics/scale.h"
@@ -119,6 +121,41 @@ TEST_F(Ffd, SheetsOfSeveralFacesAreSewnAgain) {
   EXPECT_EQ(n, 2);
   EXPECT_LE(DistanceTo(body, 50, 30, 42), 0.0254);
   EXPECT_EQ(fixtures::check_body(body), "");
+  EVM_free_trivariate_def(def);
+}
+
+// A bump of sixteen pairs over a top and a front face: every point of both
+// faces lands where the field takes it, within the tolerance.
+TEST_F(Ffd, TheMovedSheetFollowsTheField) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int faces[2] = {block.face("top"), block.face("front")};
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(2, faces, &sheet), 0);
+  made.push_back(sheet);
+  std::vector<Point3> src;
+  std::vector<Vector3> vec;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double u = (i + 0.5) / 4, v = (j + 0.5) / 4;
+      src.push_back({100 * u, 60 * v, 40});
+      vec.push_back({1.0 * u, -0.5 * v, 3.0 * std::sin(M_PI * u) * std::sin(M_PI * v)});
+    }
+  int body = 0;
+  EVM_trivariate_def_s* def = nullptr;
+  ASSERT_EQ(FFD_deform_sheet(8, -1, 8, 4, 1.0, 0.5, nullptr, nullptr, sheet, nullptr, static_cast<int>(src.size()),
+                             src.data(), vec.data(), &body, &def),
+            0);
+  made.push_back(body);
+  std::vector<std::array<double, 3>> points;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 6; ++j) points.push_back({10.0 * i, 10.0 * j, 40.0});  // the top
+  for (int i = 0; i <= 10; ++i)
+    for (int k = 0; k <= 4; ++k) points.push_back({10.0 * i, 0.0, 10.0 * k});  // the front
+  for (const auto& p : points) {
+    double d[3];
+    FFD_eval_trivariate_def(def, p.data(), d);
+    EXPECT_LE(DistanceTo(body, p[0] + d[0], p[1] + d[1], p[2] + d[2]), 0.0254) << p[0] << " " << p[1] << " " << p[2];
+  }
   EVM_free_trivariate_def(def);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
 #include "kernel_faults.h"
+#include "reckon/curve.h"
 #include "sheets/shaping/nsidecrown.h"
 #include "vorn/NSIDECROWN_feature_parms.h"
 #include "vxengine/vx.h"
@@ -54,11 +56,12 @@ class NSidedSurface : public fixtures::MillimetrePart {
     fixtures::MillimetrePart::TearDown();
   }
 
-  // A working record over the rectangle 100 x 60 at z 40.
-  NCROWN_data_t* Record(int method, int trim) {
+  // A working record over the rectangle 100 x 60 at z 40 (its first sides:
+  // fewer than four leave the loop open).
+  NCROWN_data_t* Record(int method, int trim, int sides = 4) {
     const double c[5][3] = {{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}, {0, 0, 40}};
     std::vector<tag_t> lines;
-    for (int i = 0; i < 4; ++i) lines.push_back(fixtures::line_entity(part, c[i], c[i + 1]));
+    for (int i = 0; i < sides; ++i) lines.push_back(fixtures::line_entity(part, c[i], c[i + 1]));
     data = static_cast<NCROWN_data_t*>(SM_alloc(sizeof(NCROWN_data_t)));
     std::memset(data, 0, sizeof *data);
     data->create_method = method;
@@ -132,6 +135,59 @@ TEST_F(NSidedSurface, FillsTheTopEdgesWithAPlanarSheetTrimmedOrNot) {
     NSIDECROWN_free_data(data);
     data = nullptr;
   }
+}
+
+// Three sides of the rectangle: trimmed, the loop is filled as closed by its
+// chord and the trim closes it along the surface (a closed trim curve round
+// the whole rectangle); untrimmed, the open loop is refused.
+TEST_F(NSidedSurface, AnOpenLoopIsClosedAlongTheSurfaceWhenTrimmed) {
+  int error = -1;
+  Vorn::FEATURE_RECORD* frec = Create(Record(0, 1, 3), &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(frec, nullptr);
+  const Sheet s = SheetOf(frec);
+  EXPECT_NEAR(s.area, 6000, 1);
+  EXPECT_EQ(s.faces, 1);
+  EXPECT_NEAR(s.z_high, 40, 0.01);
+
+  NCROWN_data_t* back = nullptr;
+  NSIDECROWN_populate_parm(frec, &back, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(back, nullptr);
+  int body = 0, trimmed = 0;
+  OZ_CURVE_struct_s* trim = nullptr;
+  EXPECT_EQ(NSIDECROWN_cre_kv_body(back, &body, &trimmed, &trim), 0);
+  EXPECT_EQ(trimmed, 1);
+  ASSERT_NE(trim, nullptr);
+  double range[2], start[3], end[3], mid[3];
+  ASSERT_EQ(EVC_ask_curve_limits(trim, range), 0);
+  ASSERT_EQ(evcrve(trim, 0, range[0], start), 0);
+  ASSERT_EQ(evcrve(trim, 0, range[1], end), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(start[k], end[k], 0.01) << "the trim curve is closed";
+  // The closing piece runs along the open side, x = 0.
+  bool on_open_side = false;
+  for (int i = 1; i < 40 && !on_open_side; ++i) {
+    ASSERT_EQ(evcrve(trim, 0, range[0] + (range[1] - range[0]) * i / 40, mid), 0);
+    on_open_side = std::fabs(mid[0]) < 0.01 && mid[1] > 1 && mid[1] < 59;
+  }
+  EXPECT_TRUE(on_open_side);
+  evcrvf(trim);
+  Vorn::DeleteScratchEntity(body);
+  // Untrimmed, the surfacer sees the open loop and refuses it.
+  back->i_values[4] = 0;
+  body = -1;
+  EXPECT_EQ(NSIDECROWN_cre_kv_body(back, &body, &trimmed, &trim), NSIDECROWN_ERR_loop);
+  EXPECT_EQ(body, 0);
+  EXPECT_EQ(trim, nullptr);
+  NSIDECROWN_free_data(back);
+  NSIDECROWN_free_data(data);
+  data = nullptr;
+
+  const int before = Features();
+  frec = Create(Record(0, 0, 3), &error);
+  EXPECT_EQ(error, NSIDECROWN_ERR_no_body);
+  EXPECT_EQ(frec, nullptr);
+  EXPECT_EQ(Features(), before);
 }
 
 TEST_F(NSidedSurface, SheetEdgesAreLabelledByParameterSide) {

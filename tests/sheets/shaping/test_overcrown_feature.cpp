@@ -24,6 +24,7 @@
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fref_label.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -287,34 +288,47 @@ TEST_F(GlobalShaping, ACircleBoundaryGivesTheRegionItsCentreAndItsAxis) {
   EXPECT_EQ(DIRR_create_axis_of_conic(0, 1, fixtures::line_entity(part, centre, at), false), 0u);
 }
 
-TEST_F(GlobalShaping, SectionProfilesCarryTheFlagsOfTheirCurves) {
+TEST_F(GlobalShaping, SectionProfilesCarryTheFlagsAndFlowOfTheirCurves) {
   const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40}, c[3] = {100, 60, 40}, up[3] = {100, 60, 80};
   struct Case {
     const char* what;
     std::vector<tag_t> curves;
     bool forward;
     int flags;
+    std::vector<int> flow;  // 1 where the curve runs against the profile's sense
   } cases[] = {
       // 4 always, 8 coplanar, 16 continuous, 64 profile type 1, 256 lines or arcs, 2048 along one line.
-      {"one line", {fixtures::line_entity(part, a, b)}, true, 4 | 8 | 16 | 64 | 256 | 2048},
+      {"one line", {fixtures::line_entity(part, a, b)}, true, 4 | 8 | 16 | 64 | 256 | 2048, {0}},
       {"two lines in a plane, reversed", {fixtures::line_entity(part, a, b), fixtures::line_entity(part, b, c)}, false,
-       2 | 4 | 8 | 16 | 64 | 256},
+       2 | 4 | 8 | 16 | 64 | 256, {0, 0}},
+      {"the second line against the chain", {fixtures::line_entity(part, a, b), fixtures::line_entity(part, c, b)},
+       true, 4 | 8 | 16 | 64 | 256, {0, 1}},
       {"three lines in space", {fixtures::line_entity(part, a, b), fixtures::line_entity(part, b, c),
-                                fixtures::line_entity(part, c, up)}, true, 4 | 16 | 64 | 256 | 4096},
+                                fixtures::line_entity(part, c, up)}, true, 4 | 16 | 64 | 256 | 4096, {0, 0, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
     for (tag_t t : k.curves) ASSERT_EQ(SC_section_add_input(section, t), 0);
     double tols[2] = {0.01, 0.5};
+    // Made, then filled anew over stale flows.
     Vorn::CM_profile* profile = nullptr;
-    ASSERT_EQ(Overcrown_build_cm_profile_from_section_builder(OM_ask_object_tag(section), k.forward, true, tols,
-                                                               false, 1, &profile),
-              0);
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->flags, k.flags);
-    EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), static_cast<int>(k.curves.size()));
-    EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0), OM_ask_object_tag(section));
+    for (bool reuse : {false, true}) {
+      SCOPED_TRACE(reuse);
+      ASSERT_EQ(Overcrown_build_cm_profile_from_section_builder(OM_ask_object_tag(section), k.forward, true, tols,
+                                                                 reuse, 1, &profile),
+                0);
+      ASSERT_NE(profile, nullptr);
+      EXPECT_EQ(profile->flags, k.flags);
+      EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), static_cast<int>(k.curves.size()));
+      EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0), OM_ask_object_tag(section));
+      std::vector<int> flow;
+      for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::gref_flowAttId); ++i)
+        flow.push_back(OM_ask_int_elem(profile, Vorn::CM_profile::gref_flowAttId, i));
+      EXPECT_EQ(flow, k.flow);
+      OM_set_array_length(profile, Vorn::CM_profile::gref_flowAttId, 5);
+      for (int i = 0; i < 5; ++i) OM_set_int_elem(profile, Vorn::CM_profile::gref_flowAttId, i, 1);
+    }
     OM_delete_object(profile);
   }
   Vorn::CM_profile* none = nullptr;
@@ -463,6 +477,36 @@ TEST_F(GlobalShaping, ItsParentsAreItsFacesAndSurfacesAndTheirDeletionTakesItAlo
   EXPECT_EQ(count, 0);
   SM_free(exps);
   SM_free(names);
+}
+
+// The feature's face-label table: the entries naming objects being deleted
+// go when the feature itself stays.
+TEST_F(GlobalShaping, ItsLabelTableLosesTheEntriesOfDeletedObjects) {
+  Register();
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  auto* p = Vorn::OM::ObjectAs<Vorn::OVERCROWN_tq4_feature_parms>(FREC_ask_parms(frec));
+  ASSERT_NE(p, nullptr);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  const tag_t kept = fixtures::line_entity(part, a, b), doomed_line = fixtures::line_entity(part, b, a);
+  p->SetOneLabel(0, FREF_label_create(kept, 1, 0));
+  p->SetOneLabel(1, FREF_label_create(doomed_line, 2, 0));
+  p->SetNextLabel(3);
+  Vorn::ObjectHolder<Vorn::OM::Set> doomed(OM_create_tag_set());
+  OM_insert_into_tag_set(doomed.get(), doomed_line);
+  ASSERT_EQ(FMI_invoke_process_delete_links(frec, true, doomed.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(doomed.get(), frec->GetTag()));
+  int n = 0;
+  Vorn::OM::Object** labels = nullptr;
+  ASSERT_EQ(p->GetLabelTable(&n, &labels), 0);
+  ASSERT_EQ(n, 1);
+  auto* entry = Vorn::OM::ObjectAs<Vorn::FREF_label>(labels[0]);
+  SM_free(labels);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->reference, kept);
+  EXPECT_EQ(p->GetNextLabel(), 3);
+  p->RemoveLabel(0);
+  EXPECT_EQ(OM_vask_array_length(p, Vorn::OVERCROWN_tq4_feature_parms::label_tableAttId), 0);
 }
 
 TEST_F(GlobalShaping, AnEditThroughTheBuilderRewritesTheFeature) {

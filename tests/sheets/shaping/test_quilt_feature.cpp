@@ -1,10 +1,15 @@
 // The quilt feature on the top face of a block driven by that face: the
 // sheet it makes and the tolerances achieved, the projection limit stored
 // as 0 along a vector, and an update missing its driver face refused with
-// the quilt left as it was.
+// the quilt left as it was; read from a part file, its profiles relinked.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "curve_entity_fixtures.h"
@@ -15,10 +20,13 @@
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "featurebase/references.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "second_process.h"
 #include "sheets/shaping/quilt.h"
 #include "vorn/QUILT_feature_parms.h"
 #include "vxengine/vx_owners.h"
@@ -26,6 +34,8 @@
 namespace {
 
 using QP = Vorn::QUILT_feature_parms;
+
+const char* const kQuiltReadBack = "QUILT_READ_BACK_FILE";
 
 class QuiltFeature : public fixtures::MillimetrePart {
  protected:
@@ -130,6 +140,59 @@ TEST_F(QuiltFeature, ALoadedQuiltRelinksItsCurveProfiles) {
   ASSERT_NE(post_load, nullptr);
   ASSERT_EQ(post_load(frec, 0), 0);
   EXPECT_EQ(primary->link_status, CMP_link_relink);
+
+  // Saved, and read in a new process: the read relinks the copy's profile.
+  OM_set_int(primary, Vorn::CM_profile::link_statusAttId, CMP_link_attach);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quilt_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("QuiltReadBack.ItsProfilesAreRelinked", kQuiltReadBack, path.string(), false);
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// The read-back, run by QuiltFeature.ALoadedQuiltRelinksItsCurveProfiles.
+TEST(QuiltReadBack, ItsProfilesAreRelinked) {
+  const char* path = std::getenv(kQuiltReadBack);
+  if (!path) GTEST_SKIP() << "run by QuiltFeature.ALoadedQuiltRelinksItsCurveProfiles";
+  QUILT_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, QP::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* q = Vorn::OM::ObjectAs<QP>(FREC_ask_parms(saved.feature));
+  ASSERT_NE(q, nullptr);
+  auto* copy = Vorn::OM::AskPointerElemAs<Vorn::CM_profile>(q, QP::primary_curvesAttId, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->link_status, CMP_link_relink);
+}
+
+// Each kernel call of a creation failing in turn: a creation that answers a
+// code leaves no record, no sheet and no memory behind. A creation the
+// failure did not stop (a scratch deletion the kernel refused once and did on
+// the retry) gives its sheet up here, as the feature core leaves a deleted
+// record's tool body to its owner.
+TEST_F(QuiltFeature, KernelFaultsDuringCreationLeaveNothing) {
+  Vorn::UString limit("25");
+  int achieved[3];
+  auto make = [&]() {
+    fixtures::Creation c;
+    double down[3] = {0, 0, -1};
+    tag_t targets[1] = {top};
+    c.code = QUILT_create_frec(0, down, 1, 0, 0, nullptr, nullptr, top, 1, targets, limit, "0.01", "0.5", "0.01",
+                               "0.5", achieved, &c.feature);
+    return c;
+  };
+  auto create = [&]() {
+    fixtures::Creation c = make();
+    if (c.code == 0 && c.feature) Vorn::DeleteScratchEntity(FREC_ask_tool_body(c.feature));
+    return c;
+  };
+  const auto count = [&] { return fixtures::feature_count(part, QP::ThisClassId); };
+  const long calls = fixtures::count_kernel_calls([&] {
+    if (fixtures::Creation c = make(); c.feature) features.push_back(c.feature->GetTag());
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, count), 0);
 }
 
 }  // namespace

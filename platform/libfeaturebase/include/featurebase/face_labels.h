@@ -4,6 +4,7 @@
 // while it lives; a face's label is replaced by the next one set.
 
 #include "featurebase/feature_record.h"
+#include "featurebase/fref_label.h"
 #include "featurebase/references.h"
 
 extern "C" {
@@ -24,10 +25,5 @@ void FREF_del_face_labels_of_face(int face);
 // and not below cap new labels start, start + 1, ... in the body's face
 // order; count faces at most (-1: all). Codes: 0; FEATBASE_ERR_no_record.
 int FREF_reset_face_label_of_face(Vorn::FEATURE_RECORD* record, int start, int count, int cap);
-
-// Removes from the label table (the variable pointer array attribute of
-// parms) every entry that is in the set of objects being deleted; the
-// entries after it move up. Nothing for a null table or set.
-void FREF_label_delete_refd_entry(OM_object_t* parms, Vorn::OM::AttributeId table, const Vorn::OM::Set* deleted);
 
 }  // extern "C"

@@ -48,6 +48,16 @@ class FEATURE_PARMS : public OM::SubObject {
   // deletes the one it replaces; null empties the slot. Logged.
   void set_direction_reference(int index, HELPDIR* direction);
 
+  // Face-label tables (featurebase/fref_label.h) held in the attribute the
+  // derived class passes: the entries (a new SM_alloc array, the entries
+  // the table's), the whole table replaced, one slot set (the table grows to
+  // hold it; null empties it) and one entry removed. An entry the table no
+  // longer holds is deleted; objects of other classes are not taken. Logged.
+  int GetLabelTableDo(OM::AttributeId table, int* count, OM::Object*** labels);
+  void SetLabelTableDo(OM::AttributeId table, int count, OM::Object** labels);
+  void SetOneLabelDo(OM::AttributeId table, int index, OM::Object* label);
+  void RemoveLabelDo(OM::AttributeId table, int index);
+
   // Prefix of the feature's name; a persistent copy the caller owns.
   virtual char* ask_name_prefix();
   // Journal class name; a copy the caller frees.

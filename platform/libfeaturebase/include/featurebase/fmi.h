@@ -135,6 +135,9 @@ int FMI_invoke_derive_as_class(Vorn::FEATURE_RECORD* source, int classId, Vorn::
 int FMI_invoke_highlight(Vorn::FEATURE_RECORD* record, bool on);
 int FMI_invoke_highlight_as_class(Vorn::FEATURE_RECORD* record, int classId, bool on);
 int FMI_invoke_part_convert(Vorn::FEATURE_RECORD* record, int version);
+// The family's post-load method (run for every record of a part file read,
+// in history order, once the whole file is built); 0 without one.
+int FMI_invoke_post_load(Vorn::FEATURE_RECORD* record, int version);
 // The family's repair of a corrupt record; 0 without one.
 int FMI_invoke_fix_corruption(Vorn::FEATURE_RECORD* record);
 int FMI_invoke_process_delete_links(Vorn::FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted);

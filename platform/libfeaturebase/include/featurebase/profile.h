@@ -27,7 +27,7 @@ class CM_profile : public OM::SubObject {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::CM_profile"; }
   static OM::AttributeId collectorsAttId, grefAttId, flagsAttId, align_indexAttId, align_parmsAttId,
-      toleranceAttId, linked_recordAttId, link_statusAttId;
+      toleranceAttId, linked_recordAttId, link_statusAttId, gref_flowAttId;
 
   double tolerance;        // joining tolerance of the strings
   OM::TagVla* collectors;  // section builders
@@ -37,6 +37,8 @@ class CM_profile : public OM::SubObject {
   int flags;
   tag_t linked_record;  // feature record the profile is linked to, 0 none
   int link_status;      // last link status applied (CMP_op_link_status_t)
+  OM::ValueVla* gref_flow;  // per curve reference: 1 when it runs against the profile's flow, else 0
+                            // (empty: not stored)
 
   // 0 when every stored tag names a live object, else 1.
   virtual int check() const;
