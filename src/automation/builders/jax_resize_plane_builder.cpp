@@ -29,15 +29,14 @@ T* Checked(T* builder) {
 
 }  // namespace jax_resize_plane_builder
 
-using jax_resize_plane_builder::Checked;
 
 int JAX_RESIZE_PLANE_BUILDER_get_plane(ResizePlaneBuilder* b, Vorn::OM::Object** plane) {
-  *plane = Checked(b)->GetPlane();
+  *plane = jax_resize_plane_builder::Checked(b)->GetPlane();
   return 0;
 }
 
 int JAX_RESIZE_PLANE_BUILDER_set_corner_points(ResizePlaneBuilder* b, int count, const double* points) {
-  Checked(b);
+  jax_resize_plane_builder::Checked(b);
   if (count != 4 || points == nullptr) return 3520001;
   Vorn::Math::Point3 corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = Vorn::Math::Point3{points[3 * i], points[3 * i + 1], points[3 * i + 2]};
@@ -47,7 +46,7 @@ int JAX_RESIZE_PLANE_BUILDER_set_corner_points(ResizePlaneBuilder* b, int count,
 
 int JAX_RESIZE_PLANE_BUILDER_get_corner_points(ResizePlaneBuilder* b, int* count, double** points) {
   Vorn::Math::Point3 corners[4];
-  Checked(b)->GetCorners(corners);
+  jax_resize_plane_builder::Checked(b)->GetCorners(corners);
   *points = static_cast<double*>(SM_alloc(sizeof(double) * 12));
   for (int i = 0; i < 4; ++i) {
     (*points)[3 * i] = corners[i].x;
@@ -59,21 +58,21 @@ int JAX_RESIZE_PLANE_BUILDER_get_corner_points(ResizePlaneBuilder* b, int* count
 }
 
 int JAX_RESIZE_PLANE_BUILDER_get_resize_during_update(ResizePlaneBuilder* b, logical* resize) {
-  *resize = Checked(b)->GetResizeDuringUpdate();
+  *resize = jax_resize_plane_builder::Checked(b)->GetResizeDuringUpdate();
   return 0;
 }
 
 int JAX_RESIZE_PLANE_BUILDER_set_resize_during_update(ResizePlaneBuilder* b, logical resize) {
-  Checked(b)->SetResizeDuringUpdate(resize != 0);
+  jax_resize_plane_builder::Checked(b)->SetResizeDuringUpdate(resize != 0);
   return 0;
 }
 
 int JAX_DUPIN_BUILDER_get_AnalysisPoint(DupinBuilder* b, tag_t* point) {
-  *point = Checked(b)->GetAnalysisPoint();
+  *point = jax_resize_plane_builder::Checked(b)->GetAnalysisPoint();
   return 0;
 }
 int JAX_DUPIN_BUILDER_set_AnalysisPoint(DupinBuilder* b, tag_t point) {
-  Checked(b)->SetAnalysisPoint(point);
+  jax_resize_plane_builder::Checked(b)->SetAnalysisPoint(point);
   return 0;
 }
 int JAX_DUPIN_BUILDER_ResetAnalysisPoint(tag_t object) {
@@ -83,26 +82,26 @@ int JAX_DUPIN_BUILDER_ResetAnalysisPoint(tag_t object) {
   return Vorn::OM::TagToPointer<DupinBuilder>(object)->ResetAnalysisPoint();
 }
 int JAX_DUPIN_BUILDER_get_Scale(DupinBuilder* b, double* value) {
-  *value = Checked(b)->GetScale();
+  *value = jax_resize_plane_builder::Checked(b)->GetScale();
   return 0;
 }
 int JAX_DUPIN_BUILDER_set_Scale(DupinBuilder* b, double value) {
-  Checked(b)->SetScale(value);
+  jax_resize_plane_builder::Checked(b)->SetScale(value);
   return 0;
 }
 int JAX_DUPIN_BUILDER_get_Angle(DupinBuilder* b, double* value) {
-  *value = Checked(b)->GetAngle();
+  *value = jax_resize_plane_builder::Checked(b)->GetAngle();
   return 0;
 }
 int JAX_DUPIN_BUILDER_set_Angle(DupinBuilder* b, double value) {
-  Checked(b)->SetAngle(value);
+  jax_resize_plane_builder::Checked(b)->SetAngle(value);
   return 0;
 }
 int JAX_DUPIN_BUILDER_get_FlatnessTolerance(DupinBuilder* b, double* value) {
-  *value = Checked(b)->GetFlatnessTolerance();
+  *value = jax_resize_plane_builder::Checked(b)->GetFlatnessTolerance();
   return 0;
 }
 int JAX_DUPIN_BUILDER_set_FlatnessTolerance(DupinBuilder* b, double value) {
-  Checked(b)->SetFlatnessTolerance(value);
+  jax_resize_plane_builder::Checked(b)->SetFlatnessTolerance(value);
   return 0;
 }

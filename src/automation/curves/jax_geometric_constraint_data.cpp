@@ -45,90 +45,88 @@ Vorn::PART_part* PartOf(Vorn::OM::Object* object) { return PART_ask_part_of_obje
 
 }  // namespace jax_geometric_constraint_data
 
-using jax_geometric_constraint_data::Checked;
-using jax_geometric_constraint_data::PartOf;
 
 // The record.
 
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_point(GeometricConstraintData* object, tag_t* point) {
-  *point = Checked(object)->GetPoint();
+  *point = jax_geometric_constraint_data::Checked(object)->GetPoint();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_point(GeometricConstraintData* object, tag_t point) {
-  Checked(object)->SetPoint(point);
+  jax_geometric_constraint_data::Checked(object)->SetPoint(point);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_automatic_constraint_type(GeometricConstraintData* object,
                                                                 JA_GEOMETRIC_CONSTRAINT_DATA_AUTO_CONSTRAINT_TYPE* type) {
-  *type = static_cast<JA_GEOMETRIC_CONSTRAINT_DATA_AUTO_CONSTRAINT_TYPE>(Checked(object)->m_automaticConstraintType);
+  *type = static_cast<JA_GEOMETRIC_CONSTRAINT_DATA_AUTO_CONSTRAINT_TYPE>(jax_geometric_constraint_data::Checked(object)->m_automaticConstraintType);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_automatic_constraint_type(GeometricConstraintData* object,
                                                                 JA_GEOMETRIC_CONSTRAINT_DATA_AUTO_CONSTRAINT_TYPE type) {
-  Checked(object)->SetAutomaticConstraintType(type);
+  jax_geometric_constraint_data::Checked(object)->SetAutomaticConstraintType(type);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_automatic_constraint_direction(
     GeometricConstraintData* object, JA_GEOMETRIC_CONSTRAINT_DATA_PARAMETER_DIRECTION* direction) {
   *direction =
-      static_cast<JA_GEOMETRIC_CONSTRAINT_DATA_PARAMETER_DIRECTION>(Checked(object)->m_automaticConstraintDirection);
+      static_cast<JA_GEOMETRIC_CONSTRAINT_DATA_PARAMETER_DIRECTION>(jax_geometric_constraint_data::Checked(object)->m_automaticConstraintDirection);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_automatic_constraint_direction(
     GeometricConstraintData* object, JA_GEOMETRIC_CONSTRAINT_DATA_PARAMETER_DIRECTION direction) {
-  Checked(object)->SetAutomaticConstraintDirection(direction);
+  jax_geometric_constraint_data::Checked(object)->SetAutomaticConstraintDirection(direction);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_can_infer_constraint_from_attachment_parent(GeometricConstraintData* object,
                                                                                   logical* value) {
-  *value = Checked(object)->m_canInferConstraintFromAttachmentParent;
+  *value = jax_geometric_constraint_data::Checked(object)->m_canInferConstraintFromAttachmentParent;
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_can_infer_constraint_from_attachment_parent(GeometricConstraintData* object,
                                                                                   logical value) {
-  Checked(object)->SetCanInferConstraintFromAttachmentParent(value != 0);
+  jax_geometric_constraint_data::Checked(object)->SetCanInferConstraintFromAttachmentParent(value != 0);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_tangent_direction(GeometricConstraintData* object, tag_t* direction) {
-  *direction = Checked(object)->GetTangentDirection();
+  *direction = jax_geometric_constraint_data::Checked(object)->GetTangentDirection();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_tangent_direction(GeometricConstraintData* object, tag_t direction) {
-  Checked(object)->SetTangentDirection(direction);
+  jax_geometric_constraint_data::Checked(object)->SetTangentDirection(direction);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_tangent_magnitude(GeometricConstraintData* object, tag_t* magnitude) {
-  *magnitude = Checked(object)->GetTangentMagnitude();
+  *magnitude = jax_geometric_constraint_data::Checked(object)->GetTangentMagnitude();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_tangent_magnitude(GeometricConstraintData* object, tag_t magnitude) {
-  Checked(object)->SetTangentMagnitude(magnitude);
+  jax_geometric_constraint_data::Checked(object)->SetTangentMagnitude(magnitude);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_curvature(GeometricConstraintData* object, tag_t* curvature) {
-  *curvature = Checked(object)->GetCurvature();
+  *curvature = jax_geometric_constraint_data::Checked(object)->GetCurvature();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_curvature(GeometricConstraintData* object, tag_t curvature) {
-  Checked(object)->SetCurvature(curvature);
+  jax_geometric_constraint_data::Checked(object)->SetCurvature(curvature);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_curvature_derivative(GeometricConstraintData* object, tag_t* derivative) {
-  *derivative = Checked(object)->GetCurvatureDerivative();
+  *derivative = jax_geometric_constraint_data::Checked(object)->GetCurvatureDerivative();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_curvature_derivative(GeometricConstraintData* object, tag_t derivative) {
-  Checked(object)->SetCurvatureDerivative(derivative);
+  jax_geometric_constraint_data::Checked(object)->SetCurvatureDerivative(derivative);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_get_has_symmetric_modeling_constraint(GeometricConstraintData* object,
                                                                         logical* symmetric) {
-  *symmetric = Checked(object)->m_hasSymmetricModelingConstraint;
+  *symmetric = jax_geometric_constraint_data::Checked(object)->m_hasSymmetricModelingConstraint;
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_set_has_symmetric_modeling_constraint(GeometricConstraintData* object,
                                                                         logical symmetric) {
-  Checked(object)->SetSymmetricModelingFlag(symmetric != 0);
+  jax_geometric_constraint_data::Checked(object)->SetSymmetricModelingFlag(symmetric != 0);
   return 0;
 }
 
@@ -136,53 +134,53 @@ int JAX_GEOMETRIC_CONSTRAINT_DATA_set_has_symmetric_modeling_constraint(Geometri
 
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_create_geometric_constraint_data(GeometricConstraintDataManager* object,
                                                                           GeometricConstraintData** data) {
-  return JAUTL_GEOMETRIC_CONSTRAINT_DATA__new(PartOf(Checked(object)), data);
+  return JAUTL_GEOMETRIC_CONSTRAINT_DATA__new(jax_geometric_constraint_data::PartOf(jax_geometric_constraint_data::Checked(object)), data);
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_append(GeometricConstraintDataManager* object,
                                                  GeometricConstraintData* constraint) {
-  Checked(object)->AppendRecord(constraint);
+  jax_geometric_constraint_data::Checked(object)->AppendRecord(constraint);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_insert(GeometricConstraintDataManager* object, int insertBeforeIndex,
                                                  GeometricConstraintData* constraint) {
-  Checked(object)->InsertRecord(insertBeforeIndex, constraint);
+  jax_geometric_constraint_data::Checked(object)->InsertRecord(insertBeforeIndex, constraint);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_delete(GeometricConstraintDataManager* object,
                                                  GeometricConstraintData* constraint) {
-  Checked(object)->DeleteRecord(constraint);
+  jax_geometric_constraint_data::Checked(object)->DeleteRecord(constraint);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_delete(GeometricConstraintDataManager* object, int constraintIndex) {
-  Checked(object)->DeleteAt(constraintIndex);
+  jax_geometric_constraint_data::Checked(object)->DeleteAt(constraintIndex);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_clear(GeometricConstraintDataManager* object) {
-  Checked(object)->Clear();
+  jax_geometric_constraint_data::Checked(object)->Clear();
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_length(GeometricConstraintDataManager* object, int* count) {
-  Checked(object)->Contents(count, nullptr);
+  jax_geometric_constraint_data::Checked(object)->Contents(count, nullptr);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_contents(GeometricConstraintDataManager* object, int* count,
                                                        GeometricConstraintData*** constraints) {
-  Checked(object)->Contents(count, constraints);
+  jax_geometric_constraint_data::Checked(object)->Contents(count, constraints);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_set_contents(GeometricConstraintDataManager* object, int count,
                                                        GeometricConstraintData* const* constraints) {
-  Checked(object)->SetContents(count, constraints);
+  jax_geometric_constraint_data::Checked(object)->SetContents(count, constraints);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_find_item(GeometricConstraintDataManager* object, int constraintIndex,
                                                     GeometricConstraintData** constraint) {
-  *constraint = Checked(object)->FindRecord(constraintIndex);
+  *constraint = jax_geometric_constraint_data::Checked(object)->FindRecord(constraintIndex);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_index(GeometricConstraintDataManager* object,
                                                     GeometricConstraintData* constraint, int* constraintIndex) {
-  *constraintIndex = Checked(object)->IndexOf(constraint);
+  *constraintIndex = jax_geometric_constraint_data::Checked(object)->IndexOf(constraint);
   return 0;
 }
 
@@ -190,43 +188,43 @@ int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_index(GeometricConstraintDataManag
 
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_create_geometric_constraint_data_manager(
     GeometricConstraintDataSetManager* object, GeometricConstraintDataManager** data) {
-  return JAUTL_GEOMETRIC_CONSTRAINT_DATA_MANAGER__new(PartOf(Checked(object)), data);
+  return JAUTL_GEOMETRIC_CONSTRAINT_DATA_MANAGER__new(jax_geometric_constraint_data::PartOf(jax_geometric_constraint_data::Checked(object)), data);
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_append(GeometricConstraintDataSetManager* object,
                                                      GeometricConstraintDataManager* manager) {
-  Checked(object)->Append(manager);
+  jax_geometric_constraint_data::Checked(object)->Append(manager);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_insert(GeometricConstraintDataSetManager* object, int insertBeforeIndex,
                                                      GeometricConstraintDataManager* manager) {
-  Checked(object)->Insert(insertBeforeIndex, manager);
+  jax_geometric_constraint_data::Checked(object)->Insert(insertBeforeIndex, manager);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_delete(GeometricConstraintDataSetManager* object,
                                                      GeometricConstraintDataManager* manager) {
-  Checked(object)->Delete(manager);
+  jax_geometric_constraint_data::Checked(object)->Delete(manager);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_delete(GeometricConstraintDataSetManager* object, int managerIndex) {
-  Checked(object)->Delete(managerIndex);
+  jax_geometric_constraint_data::Checked(object)->Delete(managerIndex);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_get_length(GeometricConstraintDataSetManager* object, int* count) {
-  Checked(object)->Contents(count, nullptr);
+  jax_geometric_constraint_data::Checked(object)->Contents(count, nullptr);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_get_contents(GeometricConstraintDataSetManager* object, int* count,
                                                            GeometricConstraintDataManager*** managers) {
-  Checked(object)->Contents(count, managers);
+  jax_geometric_constraint_data::Checked(object)->Contents(count, managers);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_set_contents(GeometricConstraintDataSetManager* object, int count,
                                                            GeometricConstraintDataManager* const* managers) {
-  Checked(object)->SetContents(count, managers);
+  jax_geometric_constraint_data::Checked(object)->SetContents(count, managers);
   return 0;
 }
 int JAX_GEOMETRIC_CONSTRAINT_DATA_SET_MANAGER_get_index(GeometricConstraintDataSetManager* object,
                                                         GeometricConstraintDataManager* manager, int* managerIndex) {
-  *managerIndex = Checked(object)->Index(manager);
+  *managerIndex = jax_geometric_constraint_data::Checked(object)->Index(manager);
   return 0;
 }

@@ -87,49 +87,49 @@ int PointOnCurve(tag_t object, double arcLength, const char* constraint, int opt
 
 }  // namespace jax_datum_axis_builder
 
-using namespace jax_datum_axis_builder;
+using Vorn::DATUM_AXIS_BUILDER;
 
 int JAX_DATUM_AXIS_BUILDER_get_reverse_direction(tag_t object, logical* reverseDirection) {
-  *reverseDirection = Builder(object)->get_reverse_direction();
+  *reverseDirection = jax_datum_axis_builder::Builder(object)->get_reverse_direction();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_reverse_direction(tag_t object, logical reverseDirection) {
-  Builder(object)->set_reverse_direction(reverseDirection != 0);
+  jax_datum_axis_builder::Builder(object)->set_reverse_direction(reverseDirection != 0);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point_and_direction(tag_t object, tag_t point, tag_t direction) {
-  Builder(object)->set_point_and_direction(point, direction);
+  jax_datum_axis_builder::Builder(object)->set_point_and_direction(point, direction);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_two_points(tag_t object, tag_t point1, tag_t point2,
                                           JA_DATUM_AXIS_BUILDER_use_arc_length useArcLength) {
-  Builder(object)->set_two_points(point1, point2, useArcLength);
+  jax_datum_axis_builder::Builder(object)->set_two_points(point1, point2, useArcLength);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point_on_curve_one_geometry(tag_t object, double arcLength, const char* constraint,
                                                            JA_DATUM_AXIS_BUILDER_alternate_solution alternateSolution,
                                                            JA_DATUM_AXIS_BUILDER_curve_option option, tag_t curve) {
-  const int code = CheckPointOnCurve(arcLength, constraint, option);
+  const int code = jax_datum_axis_builder::CheckPointOnCurve(arcLength, constraint, option);
   if (code != 0) return code;
-  Builder(object)->set_point_on_curve(arcLength, constraint, alternateSolution, option, curve, 0, 0);
+  jax_datum_axis_builder::Builder(object)->set_point_on_curve(arcLength, constraint, alternateSolution, option, curve, 0, 0);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point_on_curve_two_geometries(tag_t object, double arcLength, const char* constraint,
                                                              JA_DATUM_AXIS_BUILDER_curve_option option, tag_t curve,
                                                              tag_t secondGeometry) {
-  return PointOnCurve(object, arcLength, constraint, option, curve, secondGeometry, 0);
+  return jax_datum_axis_builder::PointOnCurve(object, arcLength, constraint, option, curve, secondGeometry, 0);
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point_on_curve_two_geometries_reverse(tag_t object, double arcLength,
                                                                      const char* constraint,
                                                                      JA_DATUM_AXIS_BUILDER_curve_option option,
                                                                      tag_t secondGeometry, tag_t curve) {
-  return PointOnCurve(object, arcLength, constraint, option, curve, secondGeometry, 1);
+  return jax_datum_axis_builder::PointOnCurve(object, arcLength, constraint, option, curve, secondGeometry, 1);
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_geometry_and_constraints(
@@ -137,39 +137,39 @@ int JAX_DATUM_AXIS_BUILDER_set_geometry_and_constraints(
     int constraintAttribute1, double constraintValue1, const char* constraint1, tag_t geometry2,
     JA_DATUM_AXIS_BUILDER_constraint_type geometryConstraintType2, int constraintAttribute2, double constraintValue2,
     const char* constraint2, JA_TYPE_sense direction) {
-  Builder(object)->set_two_geoms(geometry1, geometryConstraintType1, constraintAttribute1, constraintValue1,
+  jax_datum_axis_builder::Builder(object)->set_two_geoms(geometry1, geometryConstraintType1, constraintAttribute1, constraintValue1,
                                  constraint1, geometry2, geometryConstraintType2, constraintAttribute2,
                                  constraintValue2, constraint2, direction);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_fixed_datum_axis(tag_t object, JA_DATUM_AXIS_BUILDER_fixed_type type) {
-  Builder(object)->set_fixed_datum_axis(type);
+  jax_datum_axis_builder::Builder(object)->set_fixed_datum_axis(type);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_type(DATUM_AXIS_BUILDER* object, JA_DATUM_AXIS_BUILDER_types* type) {
-  *type = static_cast<JA_DATUM_AXIS_BUILDER_types>(Checked(object)->GetType());
+  *type = static_cast<JA_DATUM_AXIS_BUILDER_types>(jax_datum_axis_builder::Checked(object)->GetType());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_type(DATUM_AXIS_BUILDER* object, JA_DATUM_AXIS_BUILDER_types type) {
-  Checked(object)->SetType(type);
+  jax_datum_axis_builder::Checked(object)->SetType(type);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_objects(DATUM_AXIS_BUILDER* object, Vorn::SELECT_OBJECT_list** objects) {
-  *objects = Checked(object)->GetObjects();
+  *objects = jax_datum_axis_builder::Checked(object)->GetObjects();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_curve(DATUM_AXIS_BUILDER* object, Vorn::SELECT_OBJECT_list** curve) {
-  *curve = dynamic_cast<Vorn::SELECT_OBJECT_list*>(Checked(object)->GetJAAssocEntityForOnCurveVector());
+  *curve = dynamic_cast<Vorn::SELECT_OBJECT_list*>(jax_datum_axis_builder::Checked(object)->GetJAAssocEntityForOnCurveVector());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_section(DATUM_AXIS_BUILDER* object, Vorn::SC_section** section) {
-  *section = Checked(object)->GetSection();
+  *section = jax_datum_axis_builder::Checked(object)->GetSection();
   return 0;
 }
 
@@ -177,18 +177,18 @@ int JAX_DATUM_AXIS_BUILDER_get_section(DATUM_AXIS_BUILDER* object, Vorn::SC_sect
 // section's only output curve in the work part (taken only on success).
 // Without either there is no path: 3520001, nothing changed.
 int JAX_DATUM_AXIS_BUILDER_evaluate_path(DATUM_AXIS_BUILDER* object, tag_t section) {
-  DATUM_AXIS_BUILDER* b = Checked(object);
+  DATUM_AXIS_BUILDER* b = jax_datum_axis_builder::Checked(object);
   if (b->m_smartCompositeCurve != NULL_TAG) {
     SO_evaluate(b->m_smartCompositeCurve);
     return 0;
   }
-  if (section == NULL_TAG) return kOutOfRange;
+  if (section == NULL_TAG) return jax_datum_axis_builder::kOutOfRange;
   Vorn::SC_section* sc = Vorn::OM::TagToPointer<Vorn::SC_section>(section);
   int n = 0;
   Vorn::PoolArray<tag_t> outputs;
   SC_section_ask_output_curves(sc, &n, outputs.out(), nullptr);
-  if (n == 0) return kNoPathCurve;
-  if (n > 1) return kSeveralPathCurves;
+  if (n == 0) return jax_datum_axis_builder::kNoPathCurve;
+  if (n > 1) return jax_datum_axis_builder::kSeveralPathCurves;
   auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
       Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
   if (curves == nullptr) return JAM_ERR_no_automation_class;
@@ -200,133 +200,133 @@ int JAX_DATUM_AXIS_BUILDER_evaluate_path(DATUM_AXIS_BUILDER* object, tag_t secti
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_point(DATUM_AXIS_BUILDER* object, tag_t* point) {
-  *point = Checked(object)->m_point;
+  *point = jax_datum_axis_builder::Checked(object)->m_point;
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point(DATUM_AXIS_BUILDER* object, tag_t point) {
-  Checked(object)->SetPoint(point);
+  jax_datum_axis_builder::Checked(object)->SetPoint(point);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_point1(DATUM_AXIS_BUILDER* object, tag_t* point1) {
-  *point1 = Checked(object)->m_point1;
+  *point1 = jax_datum_axis_builder::Checked(object)->m_point1;
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point1(DATUM_AXIS_BUILDER* object, tag_t point1) {
-  Checked(object)->SetPoint1(point1);
+  jax_datum_axis_builder::Checked(object)->SetPoint1(point1);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_point2(DATUM_AXIS_BUILDER* object, tag_t* point2) {
-  *point2 = Checked(object)->m_point2;
+  *point2 = jax_datum_axis_builder::Checked(object)->m_point2;
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_point2(DATUM_AXIS_BUILDER* object, tag_t point2) {
-  Checked(object)->SetPoint2(point2);
+  jax_datum_axis_builder::Checked(object)->SetPoint2(point2);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_object1(DATUM_AXIS_BUILDER* object, Vorn::SELECT_OBJECT_list** object1) {
-  *object1 = Checked(object)->GetObject1();
+  *object1 = jax_datum_axis_builder::Checked(object)->GetObject1();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_object2(DATUM_AXIS_BUILDER* object, Vorn::SELECT_OBJECT_list** object2) {
-  *object2 = Checked(object)->GetObject2();
+  *object2 = jax_datum_axis_builder::Checked(object)->GetObject2();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_curve_or_face(DATUM_AXIS_BUILDER* object, Vorn::SELECT_OBJECT_list** curveorface) {
-  *curveorface = Checked(object)->GetCurveOrFace();
+  *curveorface = jax_datum_axis_builder::Checked(object)->GetCurveOrFace();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_direction_orientation(DATUM_AXIS_BUILDER* object,
                                                      JA_DATUM_AXIS_BUILDER_direction_orientations* orientation) {
-  *orientation = static_cast<JA_DATUM_AXIS_BUILDER_direction_orientations>(Checked(object)->GetDirectionOrientation());
+  *orientation = static_cast<JA_DATUM_AXIS_BUILDER_direction_orientations>(jax_datum_axis_builder::Checked(object)->GetDirectionOrientation());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_direction_orientation(DATUM_AXIS_BUILDER* object,
                                                      JA_DATUM_AXIS_BUILDER_direction_orientations orientation) {
-  Checked(object)->SetDirectionOrientation(orientation);
+  jax_datum_axis_builder::Checked(object)->SetDirectionOrientation(orientation);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_vector(DATUM_AXIS_BUILDER* object, tag_t* vector) {
-  *vector = Checked(object)->m_vector;
+  *vector = jax_datum_axis_builder::Checked(object)->m_vector;
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_vector(DATUM_AXIS_BUILDER* object, tag_t vector) {
-  Checked(object)->SetVector(vector);
+  jax_datum_axis_builder::Checked(object)->SetVector(vector);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_arc_length(DATUM_AXIS_BUILDER* object, Vorn::OnPathDimBuilder** arclength) {
-  *arclength = dynamic_cast<Vorn::OnPathDimBuilder*>(Checked(object)->GetJAAssocEntityForOnPathDim());
+  *arclength = dynamic_cast<Vorn::OnPathDimBuilder*>(jax_datum_axis_builder::Checked(object)->GetJAAssocEntityForOnPathDim());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_curve_orientation(DATUM_AXIS_BUILDER* object,
                                                  JA_DATUM_AXIS_BUILDER_curve_orientations* orientation) {
-  *orientation = static_cast<JA_DATUM_AXIS_BUILDER_curve_orientations>(Checked(object)->GetCurveOrientation());
+  *orientation = static_cast<JA_DATUM_AXIS_BUILDER_curve_orientations>(jax_datum_axis_builder::Checked(object)->GetCurveOrientation());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_curve_orientation(DATUM_AXIS_BUILDER* object,
                                                  JA_DATUM_AXIS_BUILDER_curve_orientations orientation) {
-  Checked(object)->SetCurveOrientation(orientation);
+  jax_datum_axis_builder::Checked(object)->SetCurveOrientation(orientation);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_alternate_solution_type(DATUM_AXIS_BUILDER* object,
                                                        JA_DATUM_AXIS_BUILDER_alternate_solution* solution) {
-  *solution = static_cast<JA_DATUM_AXIS_BUILDER_alternate_solution>(Checked(object)->GetAlternateSolutionType());
+  *solution = static_cast<JA_DATUM_AXIS_BUILDER_alternate_solution>(jax_datum_axis_builder::Checked(object)->GetAlternateSolutionType());
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_alternate_solution_type(DATUM_AXIS_BUILDER* object,
                                                        JA_DATUM_AXIS_BUILDER_alternate_solution solution) {
-  Checked(object)->SetAlternateSolutionType(solution);
+  jax_datum_axis_builder::Checked(object)->SetAlternateSolutionType(solution);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_orientation_object(DATUM_AXIS_BUILDER* object,
                                                   Vorn::SELECT_OBJECT_list** orientationobject) {
-  *orientationobject = Checked(object)->GetOrientationObject();
+  *orientationobject = jax_datum_axis_builder::Checked(object)->GetOrientationObject();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_is_axis_reversed(DATUM_AXIS_BUILDER* object, logical* reversed) {
-  *reversed = Checked(object)->GetIsAxisReversed();
+  *reversed = jax_datum_axis_builder::Checked(object)->GetIsAxisReversed();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_is_axis_reversed(DATUM_AXIS_BUILDER* object, logical reversed) {
-  Checked(object)->SetIsAxisReversed(reversed != 0);
+  jax_datum_axis_builder::Checked(object)->SetIsAxisReversed(reversed != 0);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_is_associative(DATUM_AXIS_BUILDER* object, logical* associative) {
-  *associative = Checked(object)->GetIsAssociative();
+  *associative = jax_datum_axis_builder::Checked(object)->GetIsAssociative();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_is_associative(DATUM_AXIS_BUILDER* object, logical associative) {
-  Checked(object)->SetIsAssociative(associative != 0);
+  jax_datum_axis_builder::Checked(object)->SetIsAssociative(associative != 0);
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_get_resized_end_distance(DATUM_AXIS_BUILDER* object, double* distance) {
-  *distance = Checked(object)->GetResizedEndDistance();
+  *distance = jax_datum_axis_builder::Checked(object)->GetResizedEndDistance();
   return 0;
 }
 
 int JAX_DATUM_AXIS_BUILDER_set_resized_end_distance(DATUM_AXIS_BUILDER* object, double distance) {
-  Checked(object)->SetResizedEndDistance(distance);
+  jax_datum_axis_builder::Checked(object)->SetResizedEndDistance(distance);
   return 0;
 }

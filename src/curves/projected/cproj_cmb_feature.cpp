@@ -39,7 +39,6 @@
 using Vorn::CM_profile;
 using Vorn::CPROJ_CMB_feature_parms;
 using Vorn::FEATURE_RECORD;
-using cproj_cmb::ParmsOf;
 using cproj_cmb::ProfileOf;
 
 namespace {
@@ -114,7 +113,7 @@ int cproj_cmb_delete(FEATURE_RECORD* frec) {
 }
 
 int cproj_cmb_process_delete_links(FEATURE_RECORD* frec, bool deleting, Vorn::OM::Set* deleted) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p || !deleted || OM_is_member_of_set(deleted, frec->GetTag())) return 0;
   bool hit = false;
   for (tag_t single : {p->first_curve, p->second_curve}) {
@@ -135,7 +134,7 @@ int cproj_cmb_process_delete_links(FEATURE_RECORD* frec, bool deleting, Vorn::OM
 }
 
 int cproj_cmb_post_load(FEATURE_RECORD* frec, int) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p) return 0;
   const CmbOutputs outputs(frec);
   for (int i = 0; i < outputs.count; ++i) {
@@ -149,7 +148,7 @@ int cproj_cmb_post_load(FEATURE_RECORD* frec, int) {
 }
 
 int cproj_cmb_ask_parents(FEATURE_RECORD* frec, int mode, Vorn::OM::Set* parents) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p || !parents) return 0;
   for (tag_t single : {p->first_curve, p->second_curve})
     if (FEATURE_RECORD* owner = single ? MODL_ask_feature_of_rm_entity(single) : nullptr)
@@ -171,7 +170,7 @@ int cproj_cmb_ask_children(FEATURE_RECORD* frec, Vorn::OM::Set** children) {
 
 int cproj_cmb_ask_labelling_entities(FEATURE_RECORD* frec, int* count, unsigned int** entities,
                                      Vorn::OM::Set*** sets) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   Vorn::TRACK_label_table* table = cproj_cmb::TableOf(p);
   if (!table || !count || !entities || !sets) return 0;
   const int n = table->Count();
@@ -203,7 +202,7 @@ int cproj_cmb_ask_labelling_entities(FEATURE_RECORD* frec, int* count, unsigned 
 // of the base class.
 int cproj_cmb_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, int* count) {
   if (!frec) ERROR_raise(kCmbFeatureSource, __LINE__, kCmbFeatureInvalidFeature, "%s", "Invalid feature tag");
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p || !cproj_cmb::IsSectionBased(frec))
     return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   tag_t sections[2] = {0, 0};
@@ -254,11 +253,11 @@ int cproj_cmb_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, i
 int cproj_cmb_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   // The parameters are copied whole (as the base class copies them) when
   // the copy has none of its own yet.
-  CPROJ_CMB_feature_parms* own = ParmsOf(copy);
+  CPROJ_CMB_feature_parms* own = cproj_cmb::ParmsOf(copy);
   const int code = own ? CMCP_copy_subobject(own, closure)
                        : FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy);
   if (code != 0) return code;
-  CPROJ_CMB_feature_parms* p = ParmsOf(copy);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(copy);
   if (!p) return CPROJ_CMB_ERR_copy_strings;
   // The copy gets its outputs at its first update.
   cproj_cmb::SetTable(p, nullptr);
@@ -267,7 +266,7 @@ int cproj_cmb_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_
 }
 
 int cproj_cmb_transform(bool, FEATURE_RECORD* frec, double matrix[16]) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p || !matrix) return 0;
   const struct {
     tag_t direction;
@@ -302,7 +301,7 @@ int cproj_cmb_check(FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control)
                                    "Combined Curve Projection feature has no parms.\n");
     return kCmbCheckFailed;
   }
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p) {
     OM_check_message_with_severity(control, frec, Vorn::OM::AttributeId(), kCmbCheckFailed, "%s",
                                    "Invalid Combined Curve Projection parms class id");
@@ -373,7 +372,7 @@ void CmbProbeOutputs(FEATURE_RECORD* frec, bool* fit, bool* exact) {
 }
 
 int cproj_cmb_part_convert(FEATURE_RECORD* frec, int code) {
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p) return 0;
   const Vorn::OM::AttributeId old = CPROJ_CMB_feature_parms::combined_curveAttId;
   const int n = OM_vask_array_length(p, old);
@@ -417,7 +416,7 @@ extern "C" {
 
 void CPROJ_CMB_remove_parms(FEATURE_RECORD* frec, logical log_for_delete) {
   if (!frec) ERROR_raise(kCmbFeatureSource, __LINE__, kCmbFeatureInvalidFeature, "%s", "Invalid feature tag");
-  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(frec);
   if (!p) return;
   Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::first_curveAttId, tag_t{0});
   Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::second_curveAttId, tag_t{0});

@@ -28,7 +28,7 @@ using Vorn::Math::Vector3;
 namespace {
 
 constexpr double kCprojToDegrees = 57.29577951308235;
-constexpr double kGapTextHeight = 0.1;
+constexpr double kGapFillTextHeight = 0.1;
 constexpr int kGapMarker = 3;   // marker type of a gap's middle
 constexpr int kGapView = -1;    // the current view
 constexpr int kGapContext = 4;
@@ -197,7 +197,7 @@ void CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s& gap) {
                                   0.5 * (gap.start_point.z + gap.end_point.z)};
   {
     const Vorn::PoolArray<char> text(SM_sprintf("%.3f", gap.distance));
-    CPROJ_display_temp_text(text.get(), Vorn::Math::xyz(middle), kGapTextHeight);
+    CPROJ_display_temp_text(text.get(), Vorn::Math::xyz(middle), kGapFillTextHeight);
   }
   DSS_TEMP_display_markers(kGapView, kGapMarker, 0, kGapContext, 1, Vorn::Math::xyz(middle));
 }

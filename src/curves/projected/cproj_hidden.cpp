@@ -49,7 +49,7 @@ constexpr int kPointType = 2;
 constexpr int kSplineType = 9;
 // The joiner's failure status, handed on as the code.
 constexpr int kJoinFailed = 1;
-constexpr double kUnitTolerance = 1e-10;
+constexpr double kHiddenUnitTolerance = 1e-10;
 
 FEATURE_RECORD* OwnerOf(CPROJ_hidden_normal_parms* parms) {
   return As<FEATURE_RECORD>(OM_ask_owner(parms));
@@ -136,7 +136,7 @@ bool cproj_hidden_face_plane(int kernel_face, double plane_data[6]) {
   if (KI_idscen(kernel_face, KI_CLASS_surface_c, &surface) != 0 || !surface) return false;
   if (KI_outsur(surface, &kind, location, axis, &radius, &half_angle) != 0) return false;
   double normal[3];
-  if (!Vorn::Math::unit(axis, kUnitTolerance, normal)) return false;
+  if (!Vorn::Math::unit(axis, kHiddenUnitTolerance, normal)) return false;
   for (int i = 0; i < 3; ++i) {
     plane_data[i] = location[i] * pxsfac[1];
     plane_data[3 + i] = normal[i];

@@ -103,15 +103,15 @@ int AskDirection(FEATURE_RECORD* r, double directions[6], int* count) {
 
 // --- axes ------------------------------------------------------------------------
 
-struct Frame {
+struct PathFrame {
   Point3 origin;
   Vector3 x, y, z;
 };
 
-Frame Evaluate(PDATUM_csys_evaluator* e, double t) {
+PathFrame Evaluate(PDATUM_csys_evaluator* e, double t) {
   CSYS_s csys;
   e->evaluate_csys(t, &csys);
-  Frame f;
+  PathFrame f;
   f.origin = {csys.origin[0], csys.origin[1], csys.origin[2]};
   f.x = {csys.matrix[0], csys.matrix[1], csys.matrix[2]};
   f.y = {csys.matrix[3], csys.matrix[4], csys.matrix[5]};
@@ -141,7 +141,7 @@ void Log(const char* header, const Vector3& tangent, const Vector3& normal) {
 
 void Raise(int code, const char* text) { ERROR_raise(__FILE__, __LINE__, code, "%s", text); }
 
-Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const Frame& f, double t, int method, bool create_all) {
+Pairs EvaluatePairs(PDATUM_csys_evaluator* e, const PathFrame& f, double t, int method, bool create_all) {
   Pairs out;
   bool left = false, right = false;
   out.ribbons = e->compute_all_ribbons(&left, &right);
@@ -256,7 +256,7 @@ void HidePair(tag_t* axes, int pair) {
   Hide(axes[2 * pair + 1]);
 }
 
-void MoveAxes(tag_t axes[6], const Frame& f, PDATUM_csys_evaluator* e, double t, int method, bool create_all) {
+void MoveAxes(tag_t axes[6], const PathFrame& f, PDATUM_csys_evaluator* e, double t, int method, bool create_all) {
   const Pairs p = EvaluatePairs(e, f, t, method, create_all);
   for (int i = 0; i < 6; ++i)
     if (axes[i]) Mark(axes[i], i, p.ribbons);
@@ -410,7 +410,7 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
   if (axes)
     for (int i = 0; i < 6; ++i) axes[i] = NULL_TAG;
   if (!evaluator) return;
-  const Frame f = Evaluate(evaluator, t);
+  const PathFrame f = Evaluate(evaluator, t);
   std::vector<tag_t> made;
   // What was made goes with a failure.
   datum_owners::AtExit drop_made([&] {
@@ -455,7 +455,7 @@ void DOP_create_datums(PDATUM_csys_evaluator* evaluator, double t, tag_t* plane,
 void DOP_move_datums(tag_t plane, tag_t point, tag_t axes[6], PDATUM_csys_evaluator* evaluator, double t, int method,
                      bool create_all) {
   if (!evaluator) return;
-  const Frame f = Evaluate(evaluator, t);
+  const PathFrame f = Evaluate(evaluator, t);
   double origin[3] = {f.origin.x, f.origin.y, f.origin.z};
   if (point) POINT_set_coordinates(point, origin);
   if (plane) {

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kPoint = 2, kLine = 3, kArc = 5, kConic = 6, kSpline = 9, kPolygon = 31, kPlane = 46, kSolid = 70,
-              kFacet = 139, kDatumAxis = 196, kDatumPlane = 197, kComponentSet = 204, kDisplayedFeature = 205,
+constexpr int kServicePoint = 2, kLine = 3, kArc = 5, kConic = 6, kSpline = 9, kPolygon = 31, kPlane = 46, kServiceSolid = 70,
+              kServiceFacet = 139, kDatumAxis = 196, kDatumPlane = 197, kComponentSet = 204, kDisplayedFeature = 205,
               kDirection = 217;
 
 JAUTL_MEASURE_MANAGER_annotation_cb_t g_annotation = nullptr;
@@ -49,17 +49,17 @@ bool InPartOrOccurrence(tag_t part, tag_t tag) {
 
 bool StraightEdge(tag_t tag) {
   const Kind k = KindOf(tag);
-  return k.type == kSolid && k.subtype == RM_solid_edge && MEASURE_check_centerline(tag);
+  return k.type == kServiceSolid && k.subtype == RM_solid_edge && MEASURE_check_centerline(tag);
 }
 
 // The pair test of a minimum distance.
 bool MinimumPair(tag_t first, tag_t second) {
   const Kind a = KindOf(first), b = KindOf(second);
-  if (OneOf(a.type, {kPoint, kLine, kArc, kConic, kSpline, kPolygon, kPlane, 63, 65, kSolid, kDatumAxis, kDatumPlane}))
+  if (OneOf(a.type, {kServicePoint, kLine, kArc, kConic, kSpline, kPolygon, kPlane, 63, 65, kServiceSolid, kDatumAxis, kDatumPlane}))
     return true;
-  if (a.type == kFacet)
+  if (a.type == kServiceFacet)
     return !JAUTL_MEASURE_MANAGER_tag_ok(second) ||
-           OneOf(b.type, {kLine, kArc, kConic, kSpline, kSolid, kFacet, kDatumAxis, kDatumPlane, kPoint});
+           OneOf(b.type, {kLine, kArc, kConic, kSpline, kServiceSolid, kServiceFacet, kDatumAxis, kDatumPlane, kServicePoint});
   if (a.type == kComponentSet) return !JAUTL_MEASURE_MANAGER_tag_ok(second) || b.type == kComponentSet;
   return false;
 }
@@ -67,10 +67,10 @@ bool MinimumPair(tag_t first, tag_t second) {
 bool AngleObject(tag_t part, tag_t tag, bool lenient, bool true_angle) {
   if (!JAUTL_MEASURE_MANAGER_tag_ok(tag) || !InPartOrOccurrence(part, tag)) return false;
   const Kind k = KindOf(tag);
-  if (OneOf(k.type, {kPoint, kLine, kDatumAxis, kDatumPlane, kDirection})) return true;
+  if (OneOf(k.type, {kServicePoint, kLine, kDatumAxis, kDatumPlane, kDirection})) return true;
   if (k.type == kPolygon && (k.subtype == 9 || k.subtype == 10)) return true;
-  if (k.type == kSolid && k.subtype == RM_solid_face) return true;
-  if (k.type == kSolid && k.subtype == RM_solid_edge) return lenient || StraightEdge(tag);
+  if (k.type == kServiceSolid && k.subtype == RM_solid_face) return true;
+  if (k.type == kServiceSolid && k.subtype == RM_solid_edge) return lenient || StraightEdge(tag);
   if (OneOf(k.type, {kArc, kConic, kSpline})) return lenient || true_angle;
   if (OneOf(k.type, {kPlane, kDisplayedFeature})) return lenient;
   return false;
@@ -108,7 +108,7 @@ int JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(int, const tag_t*) { return 
 
 bool JAUTL_MEASURE_MANAGER_is_a_curve(tag_t tag) {
   const Kind k = KindOf(tag);
-  if ((k.type == kFacet && k.subtype == 5) || (k.type == kPolygon && k.subtype == 10)) return true;
+  if ((k.type == kServiceFacet && k.subtype == 5) || (k.type == kPolygon && k.subtype == 10)) return true;
   if (k.type < 0 || LINE_is_axis_line(tag)) return false;
   const int cls = es0017(tag);
   return cls == ES_class_curve || cls == ES_class_edge;
@@ -116,26 +116,26 @@ bool JAUTL_MEASURE_MANAGER_is_a_curve(tag_t tag) {
 
 bool JAUTL_MEASURE_MANAGER_is_a_face(tag_t tag) {
   const Kind k = KindOf(tag);
-  if ((k.type == kFacet && k.subtype == 4) || (k.type == kPolygon && k.subtype == 9)) return true;
-  return k.type == kSolid && k.subtype == RM_solid_face && ES_solid_ask_kernvex_tag(tag) != 0;
+  if ((k.type == kServiceFacet && k.subtype == 4) || (k.type == kPolygon && k.subtype == 9)) return true;
+  return k.type == kServiceSolid && k.subtype == RM_solid_face && ES_solid_ask_kernvex_tag(tag) != 0;
 }
 
 bool JAUTL_MEASURE_MANAGER_is_a_body(tag_t tag) {
   const Kind k = KindOf(tag);
-  if ((k.type == kFacet && k.subtype == 3) || (k.type == kPolygon && k.subtype == 12)) return true;
-  return k.type == kSolid && k.subtype == RM_solid_body && ES_solid_ask_kernvex_tag(OCC_ask_prototype_of_occ(tag)) != 0;
+  if ((k.type == kServiceFacet && k.subtype == 3) || (k.type == kPolygon && k.subtype == 12)) return true;
+  return k.type == kServiceSolid && k.subtype == RM_solid_body && ES_solid_ask_kernvex_tag(OCC_ask_prototype_of_occ(tag)) != 0;
 }
 
 bool JAUTL_MEASURE_MANAGER_is_a_cylinder(tag_t tag) {
   const Kind k = KindOf(tag);
-  return k.type == kSolid && k.subtype == RM_solid_face && PX_face_ask_type(tag) == VX_CLASS_cyl;
+  return k.type == kServiceSolid && k.subtype == RM_solid_face && PX_face_ask_type(tag) == VX_CLASS_cyl;
 }
 
 bool JAUTL_MEASURE_MANAGER_is_circular(tag_t tag) {
   if (JAUTL_MEASURE_MANAGER_is_a_cylinder(tag)) return true;
   if (!JAUTL_MEASURE_MANAGER_tag_ok(tag)) return false;
   const Kind k = KindOf(tag);
-  if (k.type == kSolid && k.subtype == RM_solid_edge) {
+  if (k.type == kServiceSolid && k.subtype == RM_solid_edge) {
     int curve = 0, cls = 0;
     const int edge = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
     return edge && VX_EDGE_ask_curve(edge, &curve) == 0 && curve && VX_ENTITY_ask_class(curve, &cls) == 0 &&
@@ -174,7 +174,7 @@ int JAUTL_MEASURE_MANAGER_distance_objects_ok(tag_t part, tag_t object1, tag_t o
       for (int i = 0; i < 2; ++i) {
         const Kind k = KindOf(objects[i]);
         if (k.type < 0 || !InPartOrOccurrence(part, objects[i]) ||
-            !OneOf(k.type, {kPoint, kLine, kArc, kConic, kSpline, kPlane, 63, 65, kSolid, kDatumAxis, kDatumPlane}))
+            !OneOf(k.type, {kServicePoint, kLine, kArc, kConic, kSpline, kPlane, 63, 65, kServiceSolid, kDatumAxis, kDatumPlane}))
           return codes[i];
       }
       return 0;
@@ -200,7 +200,7 @@ int JAUTL_MEASURE_MANAGER_point_objects_ok(tag_t part, tag_t base, tag_t end1, t
   const tag_t points[3] = {base, end1, end2};
   const int codes[3] = {JAUTL_MEASURE_ERR_first_object, JAUTL_MEASURE_ERR_second_object, JAUTL_MEASURE_ERR_third_object};
   for (int i = 0; i < 3; ++i)
-    if (KindOf(points[i]).type != kPoint || !InPartOrOccurrence(part, points[i])) return codes[i];
+    if (KindOf(points[i]).type != kServicePoint || !InPartOrOccurrence(part, points[i])) return codes[i];
   return 0;
 }
 

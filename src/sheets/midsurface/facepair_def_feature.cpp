@@ -92,7 +92,7 @@ int Promoted(int face, tag_t context) {
   return kernel ? static_cast<int>(kernel) : face;
 }
 
-int BodyOf(int face) {
+int DefFeatureBodyOf(int face) {
   int body = 0;
   return KernelCode([&] { return VX_FACE_ask_body(face, &body); }) ? 0 : body;
 }
@@ -326,7 +326,7 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
   EXP_create_const(part, EXP_format_value(srfc1[1]), &angle);
   OM_set_pointer(p, FACEPAIR_DEF_parms::distol_expAttId, distance);
   OM_set_pointer(p, FACEPAIR_DEF_parms::angtol_expAttId, angle);
-  const bool same_body = BodyOf(face1) == BodyOf(face2);
+  const bool same_body = DefFeatureBodyOf(face1) == DefFeatureBodyOf(face2);
   AddSide(p, FACEPAIR_parms::side1AttId, side1, context, same_body);
   AddSide(p, FACEPAIR_parms::side2AttId, side2, context, true);
   if (context) {

@@ -43,11 +43,11 @@ constexpr int kSheetBody = 5602;
 
 bool Debug() { return MACH__checking_level > 0 && RDEBUG_ask_flag(kDebugFlag, 0) != 0; }
 
-void Trace(const char* text) {
+void FlipnormalTrace(const char* text) {
   if (Debug()) ERROR_lprintf("%s", text);
 }
 
-FLIPNORMAL_feature_parms* ParmsOf(FEATURE_RECORD* record) {
+FLIPNORMAL_feature_parms* FlipnormalParmsOf(FEATURE_RECORD* record) {
   Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
   if (!p || !OM_is_subclass(OM_ask_object_class(p), FLIPNORMAL_feature_parms::ThisClassId)) return nullptr;
   return static_cast<FLIPNORMAL_feature_parms*>(p);
@@ -118,14 +118,14 @@ void Describe(int body) {
 }
 
 int Apply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
-  Trace("### Entering FLIPNORMAL_apply_feature\n");
-  FLIPNORMAL_feature_parms* p = ParmsOf(record);
+  FlipnormalTrace("### Entering FLIPNORMAL_apply_feature\n");
+  FLIPNORMAL_feature_parms* p = FlipnormalParmsOf(record);
   Vorn::BREF* bref = BREF_ask_bref_of_frec(record);
   FREC_set_tool_body(record, 0);
   const int body = bref ? BREF_ask_kvtag_of_bref(bref) : 0;
   // The feature's tag on its body stays empty: it makes no new faces.
   if (const int tagged = FREC_create_empty_feature_tag(record, body)) {
-    Trace("### Leaving FLIPNORMAL_apply_feature\n");
+    FlipnormalTrace("### Leaving FLIPNORMAL_apply_feature\n");
     return tagged;
   }
   Describe(body);
@@ -134,19 +134,19 @@ int Apply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   double point[3], normal[3];
   if (code == 0 && p && FLIPNORMAL_get_normal(body, point, normal))
     for (int i = 0; i < 3; ++i) OM_set_real_elem(p, FLIPNORMAL_feature_parms::normalAttId, i, normal[i]);
-  Trace("### Leaving FLIPNORMAL_apply_feature\n");
+  FlipnormalTrace("### Leaving FLIPNORMAL_apply_feature\n");
   return code;
 }
 
 int Parents(FEATURE_RECORD* record, int, Vorn::OM::Set* parents) {
-  Trace("### Entering FLIPNORMAL_dependency\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_dependency\n");
   if (FEATURE_RECORD* root = BodyParent(record)) OM_insert_into_set(parents, root);
   return 0;
 }
 
 // The feature goes with the feature that made its body.
 int DeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* deleted) {
-  Trace("### Entering FLIPNORMAL_delete_links\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_delete_links\n");
   if (!deleted || OM_is_member_of_set(deleted, record->GetTag())) return 0;
   FEATURE_RECORD* root = BodyParent(record);
   if (root && OM_is_member_of_set(deleted, root->GetTag())) OM_insert_into_set(deleted, record);
@@ -154,7 +154,7 @@ int DeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* deleted) {
 }
 
 int Name(FEATURE_RECORD*, char** name) {
-  Trace("### Entering FLIPNORMAL_name\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_name\n");
   if (name) *name = SM_string_copy(kType);
   return 0;
 }
@@ -199,7 +199,7 @@ int FLIPNORMAL_feature_parms::HighlightCallback(FEATURE_RECORD* record, logical 
 extern "C" {
 
 int FLIPNORMAL_construct(tag_t body_entity, tag_t* record_tag) {
-  Trace("### Entering FLIPNORMAL_construct\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_construct\n");
   if (record_tag) *record_tag = 0;
   const int body = static_cast<int>(ES_solid_ask_kernvex_tag(body_entity));
   int type = 0;
@@ -249,11 +249,11 @@ int FLIPNORMAL_construct(tag_t body_entity, tag_t* record_tag) {
 }
 
 void FLIPNORMAL_get_data(tag_t record_tag, FLIPNORMAL_s* data) {
-  Trace("### Entering FLIPNORMAL_get_data\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_get_data\n");
   if (!data) return;
   *data = FLIPNORMAL_s{};
   FEATURE_RECORD* record = RecordOf(record_tag);
-  FLIPNORMAL_feature_parms* p = ParmsOf(record);
+  FLIPNORMAL_feature_parms* p = FlipnormalParmsOf(record);
   if (!p) return;
   Vorn::BREF* bref = BREF_ask_bref_of_frec(record);
   data->body = bref ? static_cast<unsigned>(BREF_ask_wbeid_of_bref(bref)) : 0;
@@ -278,12 +278,12 @@ logical FLIPNORMAL_get_normal(int body, double point[3], double normal[3]) {
 }
 
 logical FLIPNORMAL_is_flipnormal_feature(FEATURE_RECORD* record) {
-  Trace("### Entering FLIPNORMAL_is_flipnormal_feature\n");
-  return ParmsOf(record) != nullptr;
+  FlipnormalTrace("### Entering FLIPNORMAL_is_flipnormal_feature\n");
+  return FlipnormalParmsOf(record) != nullptr;
 }
 
 logical FLIPNORMAL_ask_other_features(tag_t body_entity) {
-  Trace("### Entering FLIPNORMAL_ask_other_features\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_ask_other_features\n");
   Vorn::BREF* bref = BREF_ask_bref_of_target(static_cast<int>(ES_solid_ask_kernvex_tag(body_entity)));
   if (!bref) return false;
   int n = 0;
@@ -315,7 +315,7 @@ void FLIPNORMAL_conehead(tag_t body_entity, logical show) {
 
 void FLIPNORMAL_init_method(void) {
   RDEBUG_register_token(kDebugFlag);
-  Trace("### Entering FLIPNORMAL_init_method\n");
+  FlipnormalTrace("### Entering FLIPNORMAL_init_method\n");
   const int c = FLIPNORMAL_feature_parms::ThisClassId;
   FMI_set_process_delete_links(c, DeleteLinks);
   FMI_set_ask_parents(c, Parents);

@@ -24,7 +24,7 @@ using Vorn::Error::KernelCode;
 using secsrf::kTempMark;
 using secsrf::TagList;
 
-constexpr int kFailed = 3;
+constexpr int kSewFailed = 3;
 constexpr int kKernelSewingVersion = 78;
 
 
@@ -99,7 +99,7 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
   *sheet = 0;
   *flipped = 0;
   const int version = BSRF_crvfit_qur_vers();
-  if (n < 1 || !faces) return kFailed;
+  if (n < 1 || !faces) return kSewFailed;
   // Each face as a sheet of its own, the second option when the first makes none.
   Vorn::ScratchEntities copies;
   std::vector<int> sheets(static_cast<size_t>(n), 0);
@@ -112,10 +112,10 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
     copies.add(sheets[i]);
     all = all && sheets[i] != 0;
   }
-  if (!all) return kFailed;
+  if (!all) return kSewFailed;
   if (n == 1) {
     const int answer = SECSRF__ck_sewed_sheet_flip(faces, sheets[0]);
-    if (answer < 0) return kFailed;
+    if (answer < 0) return kSewFailed;
     *flipped = answer;
     *sheet = copies.release().front();
     return 0;
@@ -123,7 +123,7 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
   TagList list;
   if (KernelCode([&] { return KI_crlist(10003, &list.list); }) != 0 ||
       KernelCode([&] { return KI_pttgli(list.list, 0, n, sheets.data()); }) != 0)
-    return kFailed;
+    return kSewFailed;
   double gap = tolerance;
   int sewn = 0;
   for (int attempt = 0; attempt < 3 && sewn == 0; ++attempt, gap *= 2.0) {
@@ -154,11 +154,11 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
     }
     mark.keep();
   }
-  if (sewn == 0) return kFailed;
+  if (sewn == 0) return kSewFailed;
   const int answer = SECSRF__ck_sewed_sheet_flip(faces, sewn);
   if (answer < 0) {
     copies.add(sewn);
-    return kFailed;
+    return kSewFailed;
   }
   *flipped = answer;
   copies.release();

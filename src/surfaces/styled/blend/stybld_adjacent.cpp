@@ -104,7 +104,7 @@ using Vorn::ModlSurface::Styled::ProjectOnCurve;
 using Vorn::ModlSurface::Styled::SectionParameter;
 using Vorn::ModlSurface::Styled::ToPart;
 
-constexpr int kFailed = -2;
+constexpr int kAdjacentFailed = -2;
 
 STYBLD_adjacent_end_s& EndOf(STYBLD_data_s* data, int start) { return start ? data->start_adjacent : data->end_adjacent; }
 STYBLD_data_s* AdjacentOf(STYBLD_data_s* data, int start) {
@@ -121,11 +121,11 @@ bool EndIsActive(STYBLD_data_s* data, int start) {
 int FaceDerivatives(STYBLD_adjacent_end_s& end, int record) {
   int surface = 0;
   VX_UVBOX_s box{};
-  if (!AdjacentSurface(end, &surface, &box)) return kFailed;
+  if (!AdjacentSurface(end, &surface, &box)) return kAdjacentFailed;
   STYBLD_trim_edge_s& t = end.trim_edge[record];
   const VX_UV_s uv{BoundaryU(box, t.u_end), SectionParameter(end, box)};
   VX_VECTOR_s r[3]{};
-  if (KernelCode([&] { return VX_SURF_eval(surface, uv, 0, 2, false, r); }) != 0) return kFailed;
+  if (KernelCode([&] { return VX_SURF_eval(surface, uv, 0, 2, false, r); }) != 0) return kAdjacentFailed;
   ToPart(r[0], t.face_point);
   ToPart(r[1], t.face_d1);
   ToPart(r[2], t.face_d2);
@@ -144,7 +144,7 @@ int WallPoint(const double point[3], uint32_t wall, bool plane, STYBLD_wall_poin
       __FILE__, __LINE__,
       [&] { STYBLD_closest_wall_point(plane ? 1 : 0, point, wall, plane ? 1 : 3, out->point, out->normal, out->derivs, &failed); },
       policy);
-  return code != 0 || failed ? kFailed : 0;
+  return code != 0 || failed ? kAdjacentFailed : 0;
 }
 
 bool WallTwoIsDatumPlane(const STYBLD_data_s* rec) {
@@ -156,10 +156,10 @@ bool WallTwoIsDatumPlane(const STYBLD_data_s* rec) {
 // The nearer of the record's two wall sheets to the point (wall 2 at equal
 // distance) with its wall number.
 int NearestWallPoint(const double point[3], const STYBLD_data_s* rec, STYBLD_wall_point_s* out, int32_t* wall) {
-  if (!rec->wall1_sheet || !rec->wall2_sheet) return kFailed;
+  if (!rec->wall1_sheet || !rec->wall2_sheet) return kAdjacentFailed;
   STYBLD_wall_point_s one{}, two{};
-  if (WallPoint(point, rec->wall1_sheet, false, &one) != 0) return kFailed;
-  if (WallPoint(point, rec->wall2_sheet, WallTwoIsDatumPlane(rec), &two) != 0) return kFailed;
+  if (WallPoint(point, rec->wall1_sheet, false, &one) != 0) return kAdjacentFailed;
+  if (WallPoint(point, rec->wall2_sheet, WallTwoIsDatumPlane(rec), &two) != 0) return kAdjacentFailed;
   const bool first = Vorn::Math::distance(point, one.point) < Vorn::Math::distance(point, two.point);
   *out = first ? one : two;
   *wall = first ? 1 : 2;
@@ -168,9 +168,9 @@ int NearestWallPoint(const double point[3], const STYBLD_data_s* rec, STYBLD_wal
 
 // This blend's or the adjacent blend's center and spine parameters of a point.
 int CurveParameters(const STYBLD_data_s* rec, const double point[3], double* center, double* spine) {
-  if (rec->ext_center_crv && ProjectOnCurve(rec->ext_center_crv, point, center) != 0) return kFailed;
+  if (rec->ext_center_crv && ProjectOnCurve(rec->ext_center_crv, point, center) != 0) return kAdjacentFailed;
   if (rec->spine_crv && rec->spine_crv != rec->ext_center_crv && ProjectOnCurve(rec->spine_crv, point, spine) != 0)
-    return kFailed;
+    return kAdjacentFailed;
   return 0;
 }
 
@@ -182,9 +182,9 @@ template <class Fill>
 int ForEachEndPoint(STYBLD_data_s* data, int start, Fill&& fill) {
   STYBLD_adjacent_end_s& end = EndOf(data, start);
   double points[2][3];
-  if (LocateCommonEdge(end) != 0 || EdgeEndPoints(end, points) != 0) return kFailed;
+  if (LocateCommonEdge(end) != 0 || EdgeEndPoints(end, points) != 0) return kAdjacentFailed;
   for (int i = 0; i < 2; ++i)
-    if (fill(points[i], end.trim_edge[i]) != 0) return kFailed;
+    if (fill(points[i], end.trim_edge[i]) != 0) return kAdjacentFailed;
   return 0;
 }
 
@@ -198,12 +198,12 @@ int STYBLD_set_trim_edge_to_walls(STYBLD_data_s* data, int start) {
   const int code = ForEachEndPoint(data, start, [&](const double* point, STYBLD_trim_edge_s& t) {
     return NearestWallPoint(point, data, &t.wall_point, &t.wall) != 0 ||
                    NearestWallPoint(point, adjacent, &t.adj_wall_point, &t.adj_wall) != 0
-               ? kFailed
+               ? kAdjacentFailed
                : 0;
   });
   if (code != 0) return code;
   for (int i = 0; i < 2; ++i)
-    if (FaceDerivatives(EndOf(data, start), i) != 0) return kFailed;
+    if (FaceDerivatives(EndOf(data, start), i) != 0) return kAdjacentFailed;
   return 0;
 }
 
@@ -213,7 +213,7 @@ int STYBLD_set_trim_edge_to_curves(STYBLD_data_s* data, int start) {
   return ForEachEndPoint(data, start, [&](const double* point, STYBLD_trim_edge_s& t) {
     return CurveParameters(data, point, &t.center_param, &t.spine_param) != 0 ||
                    CurveParameters(adjacent, point, &t.adj_center_param, &t.adj_spine_param) != 0
-               ? kFailed
+               ? kAdjacentFailed
                : 0;
   });
 }
@@ -223,7 +223,7 @@ int STYBLD_set_compatible_by_adjacent(STYBLD_data_s* data) {
   const int start = data->start_adjacent.edge != 0 ? 1 : data->end_adjacent.edge != 0 ? 0 : -1;
   if (start < 0) return 0;
   const STYBLD_data_s* adjacent = AdjacentOf(data, start);
-  if (!adjacent || !adjacent->dialog) return kFailed;
+  if (!adjacent || !adjacent->dialog) return kAdjacentFailed;
   STYBLD_data_ui_t* d = data->dialog;
   const STYBLD_data_ui_t* a = adjacent->dialog;
   d->both_walls = 0;

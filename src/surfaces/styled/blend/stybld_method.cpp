@@ -230,7 +230,7 @@ int STYBLD_ask_name(FEATURE_RECORD*, char** name) {
 }
 
 void STYBLD_LabelBody(int body, FEATURE_RECORD* frec, bool label_edges) {
-  Trace("STYBLD_LabelBody");
+  stybld_method::Trace("STYBLD_LabelBody");
   int n = 0;
   Vorn::KernelArray<int> faces;
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
@@ -260,7 +260,7 @@ void STYBLD_LabelBody(int body, FEATURE_RECORD* frec, bool label_edges) {
 }
 
 int STYBLD_create_body(FEATURE_RECORD* frec, int mode, int* body) {
-  Trace("STYBLD_create_body");
+  stybld_method::Trace("STYBLD_create_body");
   *body = 0;
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p) return STYBLD_ERR_not_a_blend;
@@ -367,7 +367,7 @@ int ApplyJoined(FEATURE_RECORD* frec, STYBLD_feature_parms* p, int mode, int opt
 }  // namespace
 
 int STYBLD_apply(FEATURE_RECORD* frec, int mode, int option, int, Vorn::OM::Set*) {
-  Trace("STYBLD_apply");
+  stybld_method::Trace("STYBLD_apply");
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p) return STYBLD_ERR_not_a_blend;
   // The blend's kernel work runs in its body's partition; the caller's stays current after.
@@ -378,7 +378,7 @@ int STYBLD_apply(FEATURE_RECORD* frec, int mode, int option, int, Vorn::OM::Set*
 }
 
 int STYBLD_create_frec(STYBLD_data_s* data) {
-  Trace("STYBLD_create_frec");
+  stybld_method::Trace("STYBLD_create_frec");
   if (!data || !data->dialog) return STYBLD_ERR_not_a_blend;
   const int memory = SM_set_mark();
   int error = 0;
@@ -429,7 +429,7 @@ int STYBLD_create_frec(STYBLD_data_s* data) {
 }
 
 int STYBLD_edit_frec(STYBLD_data_s* data) {
-  Trace("STYBLD_edit_frec");
+  stybld_method::Trace("STYBLD_edit_frec");
   if (!data || !data->dialog || !ParmsOf(data->frec)) return STYBLD_ERR_not_a_blend;
   // A refused edit leaves the feature as it was.
   Vorn::UndoMark<UNDO_WB_invisible> mark("STYBLD_edit_frec");
