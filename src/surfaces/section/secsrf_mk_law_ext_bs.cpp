@@ -10,8 +10,10 @@
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bsurface_ops.h"
+#include "reckon/curve.h"
 #include "reckon/law_extension.h"
 #include "shapes/dirr.h"
 #include "surfaces/section/secsrf.h"
@@ -34,8 +36,25 @@ void Curve::reset(OZ_CURVE_struct_s* c) {
 
 bool ConstantLaw(int id, double* value) {
   if (!id) return false;
-  double box[2] = {0, 0};
   int error = 0;
+  // A law curve whose poles all hold one value is that value; its box would
+  // only sample it (17 evaluations a span).
+  const double tolerances[2] = {0, 0};
+  const Vorn::CurveRecord law(MODL_law_get_law_cv(id, 1, tolerances, &error));
+  if (error == 0 && law) {
+    const auto* bc = static_cast<const BCURVE_DATA*>(law->data);
+    bool same = bc && bc->num_poles > 0;
+    for (int i = 0; same && i < bc->num_poles; ++i) {
+      const double* h = bc->poles + 4 * i;
+      same = h[3] > 0.0 && h[0] / h[3] == bc->poles[0] / bc->poles[3];
+    }
+    if (same) {
+      *value = bc->poles[0] / bc->poles[3];
+      return true;
+    }
+  }
+  double box[2] = {0, 0};
+  error = 0;
   MODL_law_f_val_box(id, box, &error);
   if (error != 0 || std::fabs(box[1] - box[0]) >= kConstant) return false;
   *value = box[0];
