@@ -373,6 +373,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
     const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
+    // With 24131 a B-surface wall the ball runs off is grown past its
+    // domain, by twice the ball's width.
+    if (!o.user_surface && o.overflow == 24131)
+      for (Side& side : sides) side.grow = 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
     Outcome outcome;
     Made made;
     CutBox cut;
@@ -393,7 +397,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         std::vector<Made> pieces;
         const size_t n = sharp->faces.size(), joints = sharp->edges.size();
         for (size_t i = 0; i < n; ++i) {
-          Side sub[2] = {Side{sides[0].faces, {}}, Side{sides[1].faces, {}}};
+          Side sub[2] = {Side{sides[0].faces, {}, sides[0].grow}, Side{sides[1].faces, {}, sides[1].grow}};
           sub[sharp->side].faces = sharp->faces[i];
           // The sharp edges at its ends: the one before it and the one after.
           std::vector<TopoDS_Edge> ends;
