@@ -373,6 +373,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
     const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
+    // With 24131 a B-surface wall the ball runs off is grown past its
+    // domain, by twice the ball's width.
+    if (!o.user_surface && o.overflow == 24131)
+      for (Side& side : sides) side.grow = 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
     Outcome outcome;
     Made made;
     CutBox cut;
@@ -393,7 +397,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         std::vector<Made> pieces;
         const size_t n = sharp->faces.size(), joints = sharp->edges.size();
         for (size_t i = 0; i < n; ++i) {
-          Side sub[2] = {Side{sides[0].faces, {}}, Side{sides[1].faces, {}}};
+          Side sub[2] = {Side{sides[0].faces, {}, sides[0].grow}, Side{sides[1].faces, {}, sides[1].grow}};
           sub[sharp->side].faces = sharp->faces[i];
           // The sharp edges at its ends: the one before it and the one after.
           std::vector<TopoDS_Edge> ends;
@@ -420,10 +424,21 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       // sheet alone that is not cut to a contact run.
       if (sharp) {
       } else if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
-        outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
+        // With 24091 a sheet alone that the walls' faces do not close off
+        // (walls ending inside their bodies) ends where the shorter contact
+        // run does.
+        const bool to_runs = !attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && o.end_mode == 24091;
+        bool ended = false;
+        try {
+          outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
+        } catch (const Fault& f) {
+          if (!to_runs || (f.token != VX_fxf_fault_range_c && f.token != VX_fxf_fault_wall_c)) throw;
+          made = UntrimmedSheet(surface, cut, sides, VX_blend_trim_short_c, false, 0.0, tolerance);
+          ended = true;
+        }
         if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
-        if (!attach) made = FacesOf(outcome, sides, bodies);
-        if (!attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
+        if (!attach && !ended) made = FacesOf(outcome, sides, bodies);
+        if (!attach && !ended && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
           ToWallsEnds(surface, cut, sides, &made, tolerance);
       } else {
         const double size = std::max(sizes.left.Largest(), sizes.right.Largest());

@@ -29,7 +29,7 @@ Handle(Geom_Surface) Basis(const Handle(Geom_Surface)& s) {
 
 }  // namespace
 
-Wall WallOfFace(int face, bool reversed) {
+Wall WallOfFace(int face, bool reversed, double grow) {
   const TopoDS_Face& f = TopoDS::Face(get(face).shape);
   Wall w;
   w.surface = Basis(BRep_Tool::Surface(f));
@@ -38,6 +38,19 @@ Wall WallOfFace(int face, bool reversed) {
   w.type = GeomAdaptor_Surface(w.surface).GetType();
   if (w.type != GeomAbs_Plane && w.type != GeomAbs_Cylinder && w.type != GeomAbs_BSplineSurface)
     throw Fault{VX_fxf_fault_unknown_c, {face}};
+  // A rational one, or one whose spans cannot be continued, keeps its
+  // domain: the ball stops where it leaves it.
+  Handle(Geom_BSplineSurface) grown = Handle(Geom_BSplineSurface)::DownCast(w.surface);
+  if (w.type == GeomAbs_BSplineSurface && grow > 0.0 && !grown.IsNull() && !grown->IsURational() &&
+      !grown->IsVRational()) {
+    try {
+      for (const bool in_u : {true, false})
+        if (!(in_u ? grown->IsUPeriodic() : grown->IsVPeriodic())) grown = continue_spans(grown, in_u, grow);
+      w.surface = grown;
+    } catch (const Failure&) {
+    } catch (const Standard_Failure&) {
+    }
+  }
   return w;
 }
 
@@ -56,7 +69,7 @@ bool OneSurface(const Side& side) {
 
 Wall WallOf(const Side& side, bool reversed) {
   if (side.faces.empty() || !OneSurface(side)) throw Fault{VX_fxf_fault_unknown_c, side.faces};
-  return WallOfFace(side.faces[0], reversed);
+  return WallOfFace(side.faces[0], reversed, side.grow);
 }
 
 namespace {

@@ -19,6 +19,7 @@ namespace vx::fblend {
 struct Side {
   std::vector<int> faces;
   std::vector<TopoDS_Shape> sections;  // section edges with the blend face
+  double grow = 0.0;  // B-surface walls grown past their domain by this length
 };
 
 // A fault found while the blend is worked out: nothing is changed.
@@ -85,9 +86,11 @@ struct Wall {
 // One surface for the whole side, a plane, a cylinder or a B-surface; the
 // fault unknown for anything else.
 Wall WallOf(const Side& side, bool reversed);
-// The same for one face of a side; whether all the side's faces lie on one
+// The same for one face of a side, a B-surface grown past its domain by
+// `grow` at each bounded end (its end spans continued, its parameters kept;
+// a rational one keeps its domain); whether all the side's faces lie on one
 // surface the same way round.
-Wall WallOfFace(int face, bool reversed);
+Wall WallOfFace(int face, bool reversed, double grow = 0.0);
 bool OneSurface(const Side& side);
 // Whether the rolling ball takes the sides: each on one surface, or each
 // side's faces planar in one plane (faces cut apart keep their plane).

@@ -69,7 +69,7 @@ Walls WallsOf(Side sides[2], const bool reversed[2]) {
       w.of[k].push_back(WallOf(sides[k], reversed[k]));
       continue;
     }
-    for (int f : sides[k].faces) w.of[k].push_back(WallOfFace(f, reversed[k]));
+    for (int f : sides[k].faces) w.of[k].push_back(WallOfFace(f, reversed[k], sides[k].grow));
   }
   return w;
 }

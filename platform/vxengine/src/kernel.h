@@ -24,6 +24,12 @@ namespace vx {
 
 struct FaceOutline;
 
+// The polynomial B-surface with its first and last spans in one direction
+// continued by their own polynomials for the length (kernel lengths along
+// the surface) at both ends; its parameters and interior knots stay
+// (surface_extend.cpp). Fails with VX_ERROR_general_failure.
+Handle(Geom_BSplineSurface) continue_spans(const Handle(Geom_BSplineSurface)& s, bool in_u, double length);
+
 // A failure inside the kernel: unwinds to the firewall, which restores the state.
 struct Failure {
   int code;

@@ -32,9 +32,10 @@ double speed_across(const Handle(Geom_BSplineSurface)& s, bool in_u, double at) 
   return sum / 5.0;
 }
 
-// The polynomial surface with its first and last spans in one direction
-// continued by their own polynomials for the length (kernel lengths along
-// the surface) at both ends; the interior knots keep their continuity.
+}  // namespace
+
+namespace vx {
+
 Handle(Geom_BSplineSurface) continue_spans(const Handle(Geom_BSplineSurface)& s, bool in_u, double length) {
   double u0, u1, v0, v1;
   s->Bounds(u0, u1, v0, v1);
@@ -88,7 +89,7 @@ Handle(Geom_BSplineSurface) continue_spans(const Handle(Geom_BSplineSurface)& s,
   return grown;
 }
 
-}  // namespace
+}  // namespace vx
 
 extern "C" int VX_SURF_extend(int surf, const VX_SURF_extend_o_s* options) {
   VX_WRITE({

@@ -11,6 +11,7 @@
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
 #include "face_blend_fixture.h"
+#include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_face_blend.h"
 #include "vxengine/vx_platform.h"
 
@@ -407,6 +408,58 @@ TEST(KernelBlendLimits, TheSheetGoesIntoTheGivenPartition) {
   EXPECT_EQ(m.sheets[0], block.body);
   EXPECT_LT(fx::Amount(block.body), volume);
   EXPECT_EQ(VXP_partition_delete(preview, home), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+// The block's top and front cut at x = 30 mm, the blend between their first
+// parts alone: their faces do not close the sheet off at x 30 (the walls
+// run on in their body). By default that is the fault range; with 24091 the
+// sheet ends where the shorter contact run does, over x 0 to 30.
+TEST(KernelBlendLimits, WallsEndingInsideTheirBodyEndTheSheetWithTheEndSetting) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const VX_LINE_sf_s across[2] = {{{0.03, 0, 0.04}, {0, 1, 0}}, {{0.03, 0, 0}, {0, 0, 1}}};
+  const int faces[2] = {block.face("top"), block.face("front")};
+  for (int k = 0; k < 2; ++k) {
+    int line = 0, n = 0, *edges = nullptr;
+    ASSERT_EQ(VX_LINE_create(&across[k], &line), 0);
+    ASSERT_EQ(VX_FACE_imprint_curve(faces[k], line, VX_INTERVAL_s{0.0, k == 0 ? 0.06 : 0.04}, &n, &edges), 0);
+    VX_MEMORY_free(edges);
+    VX_ENTITY_delete(1, &line);
+  }
+  auto face_at = [&](VX_VECTOR_s p) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    EXPECT_EQ(VX_TOPOL_range_vector(block.body, &p, nullptr, &result, &range), 0);
+    return range.end.entity;
+  };
+  const int top = face_at({0.01, 0.03, 0.04}), front = face_at({0.01, 0, 0.02});
+  ASSERT_NE(top, face_at({0.06, 0.03, 0.04}));
+  const double volume = fx::Amount(block.body);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kR;
+  o.walls = VX_blend_walls_unattached_c;
+  {
+    fx::Made m;
+    ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+    EXPECT_EQ(m.fault.fault, VX_fxf_fault_range_c);
+    EXPECT_EQ(m.n_sheets, 0);
+  }
+  o.end_mode = 24091;
+  fx::Made m;
+  ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.03, 1e-8);
+  for (int f : m.faces()) {
+    VX_BOX_s box{};
+    ASSERT_EQ(VX_TOPOL_find_box(f, &box), 0);
+    EXPECT_NEAR(box.coord[0], 0, 1e-6);
+    EXPECT_NEAR(box.coord[3], 0.03, 1e-6);
+    EXPECT_NEAR(fx::RangeTo(f, {0.015, kR, 0.04 - kR}), kR, 1e-9);
+  }
+  EXPECT_EQ(fx::Amount(block.body), volume);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
   fixtures::delete_kernel_bodies(0);
 }
 

@@ -318,3 +318,93 @@ TEST(KernelBlendWalk, FloorToAPlaneAndACylinderMiteredWhereTheirBlendsCross) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The same corner with the front a B-surface (bilinear over the block's
+// front) sewn to the planar right wall at their sharp edge. The front's
+// ball needs the B-surface past the edge: without 24131 it ends there and
+// no miter is made; with it the wall is grown by its end spans and the
+// miter lies in x + y = 40 mm.
+TEST(KernelBlendWalk, FloorToABSurfaceAndAPlaneMiteredAtTheirEdge) {
+  std::vector<double> v;
+  for (double x : {0.0, 0.04})
+    for (double z : {0.0, 0.02}) v.insert(v.end(), {x, 0.0, z});
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int surf = 0, sheets[2] = {0, 0};
+  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheets[0]), 0);
+  VX_ENTITY_delete(1, &surf);
+  const VX_AXIS2_sf_s side{{0.04, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.03, 0, 0}, {0.03, 0.02, 0}, {0, 0.02, 0}};
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &side, &sheets[1]), 0);
+  int ns = 0, nu = 0, np = 0, *sewn = nullptr, *unsewn = nullptr;
+  VX_TOPOL_array_s* problems = nullptr;
+  ASSERT_EQ(VX_BODY_sew_bodies(2, sheets, 1e-9, nullptr, &ns, &sewn, &nu, &unsewn, &np, &problems), 0);
+  ASSERT_EQ(ns, 1);
+  const int wall = sewn[0];
+  VX_MEMORY_free(sewn);
+  VX_MEMORY_free(unsewn);
+  for (int i = 0; i < np; ++i) VX_MEMORY_free(problems[i].topols);
+  VX_MEMORY_free(problems);
+  auto face_at = [&](int body, VX_VECTOR_s p) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+    return range.end.entity;
+  };
+  const int right[2] = {face_at(wall, {0.02, 0, 0.01}), face_at(wall, {0.04, 0.015, 0.01})};
+  ASSERT_NE(right[0], right[1]);
+  int surface = 0, cls = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(right[0], &surface), 0);
+  ASSERT_EQ(VX_ENTITY_ask_class(surface, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_bsurf);
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+  int plane = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+  VX_ENTITY_delete(1, &plane);
+  const int left = face_at(floor, {0, 0, 0});
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  o.sharp_edges = 22201;
+  for (int overflow : {24130, 24131}) {
+    SCOPED_TRACE(overflow);
+    o.overflow = overflow;
+    fx::Made m;
+    ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.ribs, &m.fault),
+              0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    const std::vector<int> faces = m.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+    EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+    int miters = 0;
+    for (int i = 2; i < m.n_blends; ++i) {
+      if (m.walls[i].n_topols != 1) continue;
+      int c = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &c), 0);
+      if (c != VX_CLASS_edge) continue;
+      ++miters;
+      VX_VECTOR_s ends[2];
+      int curve = 0, kind = 0;
+      VX_INTERVAL_s interval{};
+      logical sense = true;
+      ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+      for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 40 * kMm, 1e-5);
+    }
+    EXPECT_EQ(miters, overflow == 24131 ? 1 : 0);
+    EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  }
+  int bodies[2] = {floor, wall};
+  EXPECT_EQ(VX_ENTITY_delete(2, bodies), 0);
+}
+
+}  // namespace blend_walk

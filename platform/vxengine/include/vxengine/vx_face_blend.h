@@ -135,8 +135,12 @@ typedef struct VX_FACE_make_blend_o_s {
   // Settings for walls whose faces meet at edges. 22201: a sheet alone
   // blends across a side's sharp edges, stretch by stretch, the stretches
   // meeting at miters; faces meet sharply where their normals turn by more
-  // than pi - angle (angle_set; else half a degree). End and overflow
-  // handling and the logical with 18410 are checked and change nothing.
+  // than pi - angle (angle_set; else half a degree). 24131: a polynomial
+  // B-surface wall is grown past its domain by twice the ball's width (its
+  // end spans continued), so the ball rolls on where it leaves the domain.
+  // 24091: a sheet alone trimmed to the walls whose faces do not close it
+  // off ends where the shorter contact run does (else the fault range). The
+  // logical with 18410 is checked and changes nothing.
   int sharp_edges;                   // 22200 (default) or 22201
   int end_mode;                      // 24090 (default) or 24091
   int overflow;                      // 24130 (default) or 24131
