@@ -126,4 +126,32 @@ TEST_F(AfbLegacySheetBody, AClosedChainIsVisitedOnce) {
   EXPECT_EQ(FaceCount(bodies[0]), 3);
 }
 
+// Miters on faces without surfaces: with no even miter nothing changes; an
+// even miter whose faces do not meet is switched off on both sides, the
+// faces go with their surfaces, and the answer is still 0.
+TEST_F(AfbLegacySheetBody, AnEvenMiterThatCannotBeBuiltIsSwitchedOff) {
+  {
+    Row row(2, {{AFB_miter_type(0), false}});
+    const int faces[2] = {row.segments[0]->GetAcceleratedFace(), row.segments[1]->GetAcceleratedFace()};
+    EXPECT_EQ(row.manager.DoMiter(nullptr, 1e-5, 0.5), 0);
+    EXPECT_EQ(row.segments[0]->GetAcceleratedFace(), faces[0]);
+    EXPECT_EQ(row.segments[1]->GetAcceleratedFace(), faces[1]);
+  }
+  Row row(2, {{AFB_miter_type(1), false}});
+  row.segments[1]->SetStartMiterFlag(AFB_miter_type(1));
+  // Apart: the second square moved on by one.
+  int body = 0;
+  VX_FACE_ask_body(row.segments[1]->GetAcceleratedFace(), &body);
+  Vorn::DeleteScratchEntity(body);
+  row.segments[1]->SetAcceleratedFace(Square(2));
+  EXPECT_EQ(row.manager.DoMiter(nullptr, 1e-5, 0.5), 0);
+  for (AFBSegment* s : row.segments) {
+    EXPECT_EQ(s->GetStartMiterFlag(), 0);
+    EXPECT_EQ(s->GetEndMiterFlag(), 0);
+    EXPECT_EQ(s->GetAcceleratedFace(), 0);
+    EXPECT_EQ(s->GetStartAcceleratedMiterCurve(), 0);
+    EXPECT_EQ(s->GetEndAcceleratedMiterCurve(), 0);
+  }
+}
+
 }  // namespace
