@@ -54,6 +54,22 @@ TEST_F(AfbLegacyDriver, TheBlockBlendIsOneSheetOfTheQuarterCylinder) {
   }
 }
 
+// A tolerance the loft cannot meet: the surface does not converge, which
+// is a warning; the sheet is kept.
+TEST_F(AfbLegacyDriver, ASurfaceThatDoesNotConvergeIsAWarning) {
+  AFBFeatureData data;
+  ASSERT_EQ(data.PopulateParmsData(r), 0);
+  data.SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(3));
+  data.SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
+  data.SetLeftContinuity(2);
+  data.SetG0Tolerance(1e-12);
+  std::vector<int> bodies;
+  EXPECT_EQ(AFBUtility::CreateAFBBody(&data, bodies), 4015318);
+  Vorn::ScratchEntities sheets;
+  for (int b : bodies) sheets.add(b);
+  EXPECT_EQ(bodies.size(), 1u);
+}
+
 TEST_F(AfbLegacyDriver, NoDataIsACode) {
   std::vector<int> bodies;
   EXPECT_EQ(AFBUtility::CreateAFBBody(nullptr, bodies), 4015322);
