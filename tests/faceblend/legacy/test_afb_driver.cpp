@@ -10,7 +10,9 @@
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -68,6 +70,55 @@ TEST_F(AfbLegacyDriver, ASurfaceThatDoesNotConvergeIsAWarning) {
   Vorn::ScratchEntities sheets;
   for (int b : bodies) sheets.add(b);
   EXPECT_EQ(bodies.size(), 1u);
+}
+
+// Kernel failures of the run, answered and raised: a code or the raised
+// error passed on, no mark of the run left open, and rolled back to the
+// caller's mark the part as before with the pool. The
+// calls before the loft fail each in turn, the loft's every stride-th.
+TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
+  p->SetTrimBlendOption(0);
+  // Each run has data of its own (the data holds the walls' copies); the
+  // failure is armed for the run alone.
+  const auto run = [&](bool raising, long k) {
+    AFBFeatureData data;
+    EXPECT_EQ(data.PopulateParmsData(r), 0);
+    std::vector<int> bodies;
+    int code = -1;
+    const long before = VXT_call_count();
+    if (k) VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    try {
+      code = AFBUtility::CreateAFBBody(&data, bodies);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_TRUE(raising);
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    const long calls = VXT_call_count() - before;
+    if (code == 0) VX_ENTITY_delete(int(bodies.size()), bodies.data());
+    return calls;
+  };
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+  const long calls = run(false, 0);
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+  const std::string before = fixtures::dump_all();
+  const int blocks = SM_ask_block_count(), marks = UNDO_WB_ask_mark_count();
+  const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 60);
+  for (bool raising : {false, true}) {
+    SCOPED_TRACE(raising);
+    for (long k = 1; k <= calls; k += k < each ? 1 : stride) {
+      SCOPED_TRACE(testing::Message() << "kernel call " << k);
+      ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
+      if (!raising) VXP_set_error_handler(nullptr);
+      run(raising, k);
+      KI_install_error_handler();
+      EXPECT_EQ(UNDO_WB_ask_mark_count(), marks + 1) << "a mark of the run was left open";
+      ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+      EXPECT_EQ(SM_ask_block_count(), blocks);
+      EXPECT_EQ(fixtures::dump_all(), before);
+    }
+  }
 }
 
 TEST_F(AfbLegacyDriver, NoDataIsACode) {
