@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
@@ -119,6 +120,35 @@ TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
       EXPECT_EQ(fixtures::dump_all(), before);
     }
   }
+}
+
+// A radius law from 5 to 10 along the walls: the version-89 sheet follows
+// it, its distance from the walls' corner line r (sqrt 2 - 1) for the
+// radius r at x = 0 to 100 by quarters.
+TEST_F(AfbLegacyDriver, ARadiusLawFromFiveToTenIsFollowed) {
+  p->SetSewAllFaces(false);
+  Vorn::EXP_expression* exps[2] = {Exp("5"), Exp("10")};
+  const double values[2] = {5, 10};
+  int error = 0;
+  p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(2, exps, values, &error));
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->Count(), 1);
+  const int face = faces->Target(0)->OutputKernelEntity();
+  Vorn::ScratchEntity sheet;
+  VX_FACE_ask_body(face, sheet.out());
+  std::vector<double> radii;
+  for (double x : {0.0, 25.0, 50.0, 75.0, 100.0}) {
+    const VX_VECTOR_s corner{x * 1e-3, 0, 0.04};
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_TOPOL_range_vector(face, &corner, nullptr, &result, &range), 0);
+    radii.push_back(range.distance * 1e3 / (std::sqrt(2.0) - 1));
+  }
+  const bool rising = radii[0] < radii[4];
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(radii[size_t(k)], rising ? 5 + 1.25 * k : 10 - 1.25 * k, 0.05) << k;
 }
 
 TEST_F(AfbLegacyDriver, NoDataIsACode) {
