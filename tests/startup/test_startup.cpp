@@ -956,6 +956,25 @@ TEST(Host, BlendsTheBlocksTopAndFrontAndUpdatesTheRadiusReadBack) {
   EXPECT_NE(output.find(readBack), std::string::npos) << output;
 }
 
+// The older face blend job: the block's top-front sheet blend stored at
+// version 89 rebuilt twice by the first-generation pipeline, one segment on
+// the quarter cylinder about (x, 5, 35).
+TEST(Host, RebuildsAVersion89FaceBlendOnTheQuarterCylinder) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string update = "  segments 1, largest distance from the cylinder of radius 5 about (x, 5, 35) ";
+  for (int pass : {1, 2}) {
+    const std::string head = "version 89 sheet blend of radius 5 between top and front, update " +
+                             std::to_string(pass) + ": code 0\n" + update;
+    const size_t at = output.find(head);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_LT(std::stod(output.substr(at + head.size())), 0.01);  // mm, within G0
+    EXPECT_NE(output.find("mm, area 785.398 mm2\n", at), std::string::npos) << output;
+  }
+  EXPECT_NE(output.find("== Older face blends ==\nversion 89"), std::string::npos) << output;
+}
+
 // With no part file the job writes into a private folder of the temporary
 // directory (never a fixed name there) and removes it at the end.
 TEST(Host, WritesThePartToAPrivateFolderOfTheTemporaryDirectoryByDefault) {

@@ -35,6 +35,7 @@
 #include "demo_face_approx.h"
 #include "demo_face_blend.h"
 #include "demo_faceblend_sheet.h"
+#include "demo_faceblend_legacy.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_flipnormal.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
   if (runDemoMidsurface(library.handle, options.partFile + ".midsrf.prt") != 0) return 1;
   if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
+  if (runDemoFaceBlendLegacy(library.handle) != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");

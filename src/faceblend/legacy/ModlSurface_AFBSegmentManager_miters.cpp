@@ -41,13 +41,8 @@ int FreshFace(const BSURF_DATA* surface) {
 
 // A sheet of a copy of the face, or 0.
 int SheetCopy(int face) {
-  int copy = 0, body = 0;
-  if (!face || VX_ENTITY_copy(face, &copy) != 0 || !copy) return 0;
-  if (VX_FACE_make_sheet_body(1, &copy, &body) != 0) {
-    DeleteScratchEntity(copy);
-    return 0;
-  }
-  return body;
+  int body = 0;
+  return face && VX_FACE_make_sheet_body(1, &face, &body) == 0 ? body : 0;
 }
 
 }  // namespace ModlSurface_AFBSegmentManager_miters
@@ -97,9 +92,9 @@ int AFBSegmentManager::FindAcceleratedMiterCurves(double t0, double t1) {
         break;
       }
     if (candidates.empty()) candidates = curves;
+    if (candidates.empty()) continue;
     double P[3] = {0, 0, 0}, M[3], Q[3] = {0, 0, 0};
     ModlMath::AfbHelper::FindSeedpointsFromVxEdge(e, P, M, Q);
-    if (candidates.empty()) continue;
     OZ_CURVE_struct_s* record = nullptr;
     double tolerances[2] = {t0, t1};
     AFBUtility::CreateMiterCurve(candidates, P, Q, tolerances, &record);

@@ -117,9 +117,8 @@ void AFBSegmentManager::FindProjectCurvesFromLawSpine(OZ_CURVE_struct_s* C, int 
     if (!face) continue;
     ScratchEntity target(GetProxySpineImprintTubeBody(face, s->GetLoftDirection(), t0, t1));
     if (!target.get()) {
-      int copy = 0, body = 0;
-      if (VX_ENTITY_copy(face, &copy) == 0 && copy && VX_FACE_make_sheet_body(1, &copy, &body) == 0) target.reset(body);
-      else DeleteScratchEntity(copy);
+      int body = 0;
+      if (VX_FACE_make_sheet_body(1, &face, &body) == 0) target.reset(body);
     }
     if (!target.get()) continue;
     int count = 0;

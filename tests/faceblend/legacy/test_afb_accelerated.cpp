@@ -107,6 +107,24 @@ TEST_F(AfbLegacyAccelerated, CircularSectionsMakeTheQuarterCylinder) {
   EXPECT_NEAR(n[1] - n[0], o[1] - o[0], 1e-12);
 }
 
+// Centre-law sections with curvature contact: the quintic leaves the
+// planar walls with their normals, within the angle tolerance, and keeps
+// within half a millimetre of the quarter cylinder (it is flatter at its
+// ends, where the walls have no curvature).
+TEST_F(AfbLegacyAccelerated, CentreLawSectionsTouchTheWalls) {
+  data->SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
+  data->SetLeftContinuity(2);
+  data->SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(3));
+  Build();
+  AFBSegment* s = segments[0];
+  ASSERT_NE(s->GetAcceleratedFace(), 0);
+  EXPECT_NE(s->GetSurfaceCreationStatus(), 4015322);
+  double distance = 1, angle = 90;
+  Deviations(s->GetAcceleratedFace(), distance, angle);
+  EXPECT_LT(angle, data->GetG1Tolerance());
+  EXPECT_LT(distance, 0.0005);
+}
+
 // With trim option 0 the ends run a fifth of the face further each way,
 // clamped to the procedure surface's box.
 TEST_F(AfbLegacyAccelerated, ATrimmedBlendRunsPastItsEnds) {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -52,6 +55,100 @@ TEST_F(AfbLegacyDriver, TheBlockBlendIsOneSheetOfTheQuarterCylinder) {
     EXPECT_EQ(origination[0].second[0], block.face("top")->GetTag());
     EXPECT_EQ(origination[0].second[1], block.face("front")->GetTag());
   }
+}
+
+// A tolerance the loft cannot meet: the surface does not converge, which
+// is a warning; the sheet is kept.
+TEST_F(AfbLegacyDriver, ASurfaceThatDoesNotConvergeIsAWarning) {
+  AFBFeatureData data;
+  ASSERT_EQ(data.PopulateParmsData(r), 0);
+  data.SetTrimBlendOption(Vorn::ModlSurface::AFB_trim_options(3));
+  data.SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
+  data.SetLeftContinuity(2);
+  data.SetG0Tolerance(1e-12);
+  std::vector<int> bodies;
+  EXPECT_EQ(AFBUtility::CreateAFBBody(&data, bodies), 4015318);
+  Vorn::ScratchEntities sheets;
+  for (int b : bodies) sheets.add(b);
+  EXPECT_EQ(bodies.size(), 1u);
+}
+
+// Kernel failures of the run, answered and raised: a code or the raised
+// error passed on, no mark of the run left open, and rolled back to the
+// caller's mark the part as before with the pool. The
+// calls before the loft fail each in turn, the loft's every stride-th.
+TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
+  p->SetTrimBlendOption(0);
+  // Each run has data of its own (the data holds the walls' copies); the
+  // failure is armed for the run alone.
+  const auto run = [&](bool raising, long k) {
+    AFBFeatureData data;
+    EXPECT_EQ(data.PopulateParmsData(r), 0);
+    std::vector<int> bodies;
+    int code = -1;
+    const long before = VXT_call_count();
+    if (k) VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    try {
+      code = AFBUtility::CreateAFBBody(&data, bodies);
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_TRUE(raising);
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    const long calls = VXT_call_count() - before;
+    if (code == 0) VX_ENTITY_delete(int(bodies.size()), bodies.data());
+    return calls;
+  };
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+  const long calls = run(false, 0);
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+  const std::string before = fixtures::dump_all();
+  const int blocks = SM_ask_block_count(), marks = UNDO_WB_ask_mark_count();
+  const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 60);
+  for (bool raising : {false, true}) {
+    SCOPED_TRACE(raising);
+    for (long k = 1; k <= calls; k += k < each ? 1 : stride) {
+      SCOPED_TRACE(testing::Message() << "kernel call " << k);
+      ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
+      if (!raising) VXP_set_error_handler(nullptr);
+      run(raising, k);
+      KI_install_error_handler();
+      EXPECT_EQ(UNDO_WB_ask_mark_count(), marks + 1) << "a mark of the run was left open";
+      ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+      EXPECT_EQ(SM_ask_block_count(), blocks);
+      EXPECT_EQ(fixtures::dump_all(), before);
+    }
+  }
+}
+
+// A radius law from 5 to 10 along the walls: the version-89 sheet follows
+// it, its distance from the walls' corner line r (sqrt 2 - 1) for the
+// radius r at x = 0 to 100 by quarters.
+TEST_F(AfbLegacyDriver, ARadiusLawFromFiveToTenIsFollowed) {
+  p->SetSewAllFaces(false);
+  Vorn::EXP_expression* exps[2] = {Exp("5"), Exp("10")};
+  const double values[2] = {5, 10};
+  int error = 0;
+  p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(2, exps, values, &error));
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->Count(), 1);
+  const int face = faces->Target(0)->OutputKernelEntity();
+  Vorn::ScratchEntity sheet;
+  VX_FACE_ask_body(face, sheet.out());
+  std::vector<double> radii;
+  for (double x : {0.0, 25.0, 50.0, 75.0, 100.0}) {
+    const VX_VECTOR_s corner{x * 1e-3, 0, 0.04};
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_TOPOL_range_vector(face, &corner, nullptr, &result, &range), 0);
+    radii.push_back(range.distance * 1e3 / (std::sqrt(2.0) - 1));
+  }
+  const bool rising = radii[0] < radii[4];
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(radii[size_t(k)], rising ? 5 + 1.25 * k : 10 - 1.25 * k, 0.05) << k;
 }
 
 TEST_F(AfbLegacyDriver, NoDataIsACode) {

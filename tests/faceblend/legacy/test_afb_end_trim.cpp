@@ -173,7 +173,8 @@ TEST(AfbLegacySpineProxies, ProxiesShareTheRangeByLength) {
       manager.AddSegment(s);
       x += l;
     }
-    Vorn::ScratchEntity spine(AfbHelper::CreateLineBCurve((const double[3]){0, 0, 0}, (const double[3]){4, 0, 0}, 3));
+    const double s0[3] = {0, 0, 0}, s1[3] = {4, 0, 0};
+    Vorn::ScratchEntity spine(AfbHelper::CreateLineBCurve(s0, s1, 3));
     Vorn::ModlSurface::AFBSegmentManagerProbe::Reparameterize(manager, spine.get(), R, c.reversed);
     std::vector<AFBSegment*> all;
     manager.GetAllSegments(all);
