@@ -162,7 +162,7 @@ int LinkRepository::RemoveUnusedLinks() {
     ++removed;
     Tell(LinkNotice::kLinkRemoved, t);
   }
-  m_links = GetLinks();
+  // Removed links stay listed: an undo brings them back to the repository.
   return removed;
 }
 

@@ -161,6 +161,16 @@ TEST_F(LinkTest, UnusedLinksAreRemovedAndUndoTakesAMadeLinkBack) {
   EXPECT_TRUE(repository->GetLinks().empty());
   const decltype(recorder.seen) told = {{LinkNotice::kLinkCreated, unused}, {LinkNotice::kLinkRemoved, unused}};
   EXPECT_EQ(recorder.seen, told);
+  // A removal undone gives the repository its link back.
+  ASSERT_EQ(repository->CreateLink(source->GetTag(), &unused), 0);
+  int error = 0;
+  const int again = UNDO_WB_set_mark(UNDO_WB_invisible, "removal", &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(repository->RemoveUnusedLinks(), 1);
+  UNDO_WB_undo_to_mark(again, "removal");
+  UNDO_WB_delete_mark(again, "removal");
+  EXPECT_EQ(repository->GetLinks(), std::vector<tag_t>{unused});
+  EXPECT_EQ(repository->RemoveUnusedLinks(), 1);
 
   // A link whose feature went is unused for the part's own clean-up too.
   ASSERT_EQ(repository->CreateLink(source->GetTag(), &used), 0);
@@ -174,7 +184,6 @@ TEST_F(LinkTest, UnusedLinksAreRemovedAndUndoTakesAMadeLinkBack) {
   EXPECT_TRUE(LinksOf(user_part).empty());
   EXPECT_EQ(LINK_remove_unused_links(source->GetTag(), &removed), PART_ERR_no_part);
 
-  int error = 0;
   const int mark = UNDO_WB_set_mark(UNDO_WB_invisible, "link", &error);
   ASSERT_EQ(error, 0);
   tag_t undone = 0;
