@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue_support.h"
+#include "document/part.h"
 #include "featurebase/builders.h"
 #include "featurebase/cm_object.h"
 #include "featurebase/features_services.h"
@@ -65,13 +66,18 @@ TEST(CatalogueBases, FactoriesOfDerivedClassesRunTheBaseInitialisers) {
   Vorn::PlaneUI::PathThruPointEvaluator* evaluator = Vorn::PlaneUI::PathThruPointEvaluatorFactory::Create(prt);
   ASSERT_NE(evaluator, nullptr);
   EXPECT_EQ(evaluator->AskPart(), prt);
-  Vorn::ModlAO::DupinBuilder* builder = Vorn::ModlAO::DupinBuilderFactory::Create(prt);
+  // A builder refers to its part: a real one.
+  tag_t owner = 0;
+  ASSERT_EQ(PART_create("bases", PART_units_millimetres, &owner), 0);
+  auto* owning = static_cast<Vorn::PART_part*>(TAG_ask_pointer_of_tag(owner));
+  Vorn::ModlAO::DupinBuilder* builder = Vorn::ModlAO::DupinBuilderFactory::Create(owning);
   ASSERT_NE(builder, nullptr);
-  EXPECT_EQ(builder->AskPart(), prt);
+  EXPECT_EQ(builder->AskPart(), owning);
 
   OM_delete_object(builder);
   OM_delete_object(evaluator);
   OM_delete_object(services);
+  EXPECT_EQ(PART_close(owner), 0);
 }
 
 }  // namespace

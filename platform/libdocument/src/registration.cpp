@@ -6,6 +6,7 @@
 
 #include "document/exp.h"
 #include "document/group.h"
+#include "document/link_repository.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "foundry/file.h"
@@ -152,13 +153,21 @@ const ClassAttributeStruct kGroup[] = {
     Att(GR, &GROUP::uniqueAttId, "unique", 702, offsetof(GROUP, unique), 0, OM::AttTypeLogical, 0),
 };
 
+int* const L = &LinkClassId;
+const ClassAttributeStruct kLink[] = {
+    Att(L, &Link::sourcePartAttId, "source_part", 801, offsetof(Link, sourcePart), OM::AttFlagVariable,
+        OM::AttTypeString, 0),
+    Att(L, &Link::sourceIdAttId, "source_id", 802, offsetof(Link, sourceId), 0, OM::AttTypeInt, 0),
+    Att(L, &Link::featureAttId, "feature", 803, offsetof(Link, feature), 0, OM::AttTypeTag, 0),
+};
+
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DocumentRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 11;
+  static constexpr int kCount = 12;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
@@ -185,6 +194,7 @@ struct DocumentRegistration {
         {"Vorn::ES_user_attribute", &ES_user_attributeClassId, 600, 0, 4, kUserAttribute, "Vorn::OM::TaggedObject",
          ES_user_attribute::Create, ES_user_attribute::Size},
         {"Vorn::GROUP", &GROUPClassId, 700, 0, 2, kGroup, "Vorn::OM::TaggedObject", GROUP::Create, GROUP::Size},
+        {"Vorn::Link", &LinkClassId, 800, 0, 3, kLink, "Vorn::OM::TaggedObject", Link::Create, Link::Size},
         {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
     };
     for (int i = 0; i < kCount && classes[i].name; ++i) registrants[i] = Build(classes[i]);

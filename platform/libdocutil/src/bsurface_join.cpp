@@ -15,6 +15,7 @@
 #include <cmath>
 #include <optional>
 
+#include "reckon/bsurface_ops.h"
 #include "reckon/geom_bspline_data.h"
 
 namespace bsurface_join {
@@ -186,11 +187,10 @@ Surface Fit(const Surface& a, const Surface& b, double tol) {
 
 }  // namespace bsurface_join
 
-extern "C" BSURF_DATA* join_bsurf(const BSURF_DATA* da, const BSURF_DATA* db, double distance_tolerance,
-                                  double angle_tolerance, int* status) {
-  using namespace bsurface_join;
-  int local = 0;
-  if (!status) status = &local;
+namespace bsurface_join {
+
+BSURF_DATA* Join(const BSURF_DATA* da, const BSURF_DATA* db, double distance_tolerance, double angle_tolerance,
+                 int* status) {
   *status = JOIN_BSURF_no_common_boundary;
   if (!da || !db) return nullptr;
   const double tol = std::max(distance_tolerance, 1e-9);
@@ -235,4 +235,46 @@ extern "C" BSURF_DATA* join_bsurf(const BSURF_DATA* da, const BSURF_DATA* db, do
     *status = JOIN_BSURF_not_made;
     return nullptr;
   }
+}
+
+// The armed fault: the join it strikes (1 the next) and what it does.
+int g_fault_countdown = 0;
+int g_fault = JOIN_BSURFT_none;
+
+// The joined surface with its normal turned (the u direction reversed).
+BSURF_DATA* Reversed(BSURF_DATA* data) {
+  if (!data) return nullptr;
+  Surface s = RECKON_spline_of_bsurface(*data);
+  ev4350(data);
+  if (s.IsNull()) return nullptr;
+  s->UReverse();
+  return RECKON_data_of_bsurface(s);
+}
+
+}  // namespace bsurface_join
+
+extern "C" void JOIN_BSURFT_fault(int k, int fault) {
+  bsurface_join::g_fault_countdown = k > 0 ? k : 0;
+  bsurface_join::g_fault = k > 0 ? fault : JOIN_BSURFT_none;
+}
+
+extern "C" BSURF_DATA* join_bsurf(const BSURF_DATA* da, const BSURF_DATA* db, double distance_tolerance,
+                                  double angle_tolerance, int* status) {
+  using namespace bsurface_join;
+  int local = 0;
+  if (!status) status = &local;
+  BSURF_DATA* out = Join(da, db, distance_tolerance, angle_tolerance, status);
+  if (g_fault_countdown == 0 || --g_fault_countdown != 0) return out;
+  const int fault = g_fault;
+  g_fault = JOIN_BSURFT_none;
+  if (!out || *status != JOIN_BSURF_ok) return out;
+  if (fault == JOIN_BSURFT_no_surface) {
+    ev4350(out);
+    return nullptr;
+  }
+  if (fault == JOIN_BSURFT_reversed) {
+    out = Reversed(out);
+    if (!out) *status = JOIN_BSURF_not_made;
+  }
+  return out;
 }

@@ -23,9 +23,14 @@ std::vector<Registration>& Registrations() {
 }
 int g_next = 0;
 
-// A holder that was deleted, or rolled back, ends its registrations.
+bool IsPart(tag_t part) {
+  OM_object_t* o = part ? TAG_ask_pointer_of_tag_checked(part) : nullptr;
+  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::PART_partClassId);
+}
+
+// A holder or part that was deleted, or rolled back, ends its registrations.
 bool Held(const Registration& r) {
-  return !r.holder || TAG_ask_pointer_of_tag_checked(r.holder) == r.holderObject;
+  return IsPart(r.part) && (!r.holder || TAG_ask_pointer_of_tag_checked(r.holder) == r.holderObject);
 }
 
 void DropGone() {
@@ -33,26 +38,26 @@ void DropGone() {
   all.erase(std::remove_if(all.begin(), all.end(), [](const Registration& r) { return !Held(r); }), all.end());
 }
 
-bool IsPart(tag_t part) {
-  OM_object_t* o = part ? TAG_ask_pointer_of_tag_checked(part) : nullptr;
-  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::PART_partClassId);
-}
-
 }  // namespace part_observers
 
 extern "C" {
 
 int CM_part_add_observer(tag_t part, Vorn::IGenericObserver* observer, const OM_object_t* holder) {
+  using part_observers::Registration;
   if (!observer || !part_observers::IsPart(part)) return 0;
-  const tag_t h = holder && OM_valid_pointer(holder) ? OM_ask_object_tag(const_cast<OM_object_t*>(holder)) : 0;
+  if (holder && !OM_valid_pointer(holder)) return 0;
+  const tag_t h = holder ? OM_ask_object_tag(const_cast<OM_object_t*>(holder)) : 0;
+  if (holder && !h) return 0;  // only a tagged object can hold a registration
   part_observers::DropGone();
-  part_observers::Registrations().push_back(part_observers::Registration{++part_observers::g_next, part, observer, h, h ? holder : nullptr});
-  return part_observers::g_next;
+  const int id = ++part_observers::g_next;
+  part_observers::Registrations().push_back(Registration{id, part, observer, h, holder});
+  return id;
 }
 
 void CM_part_remove_observer(int registration) {
   auto& all = part_observers::Registrations();
-  all.erase(std::remove_if(all.begin(), all.end(), [&](const part_observers::Registration& r) { return r.id == registration; }),
+  all.erase(std::remove_if(all.begin(), all.end(),
+                           [&](const part_observers::Registration& r) { return r.id == registration; }),
             all.end());
 }
 

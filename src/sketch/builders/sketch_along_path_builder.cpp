@@ -56,6 +56,7 @@ void SketchAlongPathBuilder::InitCreate(PART_part* part, SKETCH_new_sketch* sket
   if (!part && sketch) part = PART_ask_part_of_object_p(OM_ask_object_tag(sketch));
   init_object(part);
   for (int which : {0, 1}) sketch_builder::register_with_part(this, part ? OM_ask_object_tag(part) : NULL_TAG, which);
+  sketch_builder::register_links(this, part ? OM_ask_object_tag(part) : NULL_TAG);
   const tag_t owner = part ? OM_ask_object_tag(part) : CONTEXT_ask_work_part();
   OM_set_tag(this, m_vectorAttId, NULL_TAG);
   OM::SetReferencedObject(this, m_horizontalReferenceAttId, SELECT_OBJECTFactory::Create(part));
@@ -149,6 +150,7 @@ void SketchAlongPathBuilder::InitFromPersistentData(tag_t sketch) {
 
 void SketchAlongPathBuilder::implement_destroy() {
   sketch_builder::set_edited_sketch(this, NULL_TAG);
+  sketch_builder::remove_unused_links(this);
   for (int which : {0, 1}) sketch_builder::unregister_from_part(this, which);
   if (DOP_ui_services* services = GetUiServices()) {
     OM::SetReferencedObject(this, m_uiServiceAttId, static_cast<OM::Object*>(nullptr));

@@ -429,6 +429,7 @@ tag_t SketchAlongPathBuilder::commit() {
       sketch = OM_ask_object_tag(CreateSketch());
     }
     if (!edit || missing) {
+      if (const int c = sketch_builder::embed_links(this, dop)) return c;
       SKET_set_slave_dop(sketch, dop);
       if (DOP_parms* parms = sketch_builder::dop_parms_of(dop))
         if (const tag_t point = parms->ask_point_on_path())

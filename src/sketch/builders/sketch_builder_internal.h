@@ -50,6 +50,14 @@ void unregister_from_part(const OM::Object* builder, int which);
 bool registered_with_part(const OM::Object* builder, int which);
 tag_t registered_part(const OM::Object* builder);  // 0 without a registration
 
+// A builder's referencing link repository in its part, made at
+// initialisation; its links embedded into the feature a commit makes (0 or
+// the repository's code), and at the builder's end those no feature took
+// removed with the registration.
+void register_links(const OM::Object* builder, tag_t part);
+int embed_links(const OM::Object* builder, const FEATURE_RECORD* feature);
+void remove_unused_links(const OM::Object* builder);
+
 // The parameters of a datum-on-path feature, or null.
 DOP_parms* dop_parms_of(FEATURE_RECORD* dop);
 

@@ -161,6 +161,7 @@ void SketchInPlaceBuilder::InitCreateSketchInPlaceBuilder(PART_part* part, SKETC
   if (!part && sketch) part = PART_ask_part_of_object_p(OM_ask_object_tag(sketch));
   init_object(part);
   for (int which : {0, 1}) sketch_builder::register_with_part(this, part ? OM_ask_object_tag(part) : NULL_TAG, which);
+  sketch_builder::register_links(this, part ? OM_ask_object_tag(part) : NULL_TAG);
   SELECT_OBJECT* plane = SELECT_OBJECTFactory::Create(part);
   SELECT_OBJECT* axis = SELECT_OBJECTFactory::Create(part);
   OM::SetReferencedObject(this, m_planeOrFaceAttId, plane);
@@ -277,6 +278,7 @@ void SketchInPlaceBuilder::InitFromPersistentData() {
 
 void SketchInPlaceBuilder::implement_destroy() {
   sketch_builder::set_edited_sketch(this, NULL_TAG);
+  sketch_builder::remove_unused_links(this);
   for (int which : {0, 1}) sketch_builder::unregister_from_part(this, which);
   // The builder's own children: its two selections and its datum plane builder.
   const std::pair<OM::AttributeId, int> children[] = {

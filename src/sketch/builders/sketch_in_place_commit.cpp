@@ -144,6 +144,8 @@ tag_t SketchInPlaceBuilder::CommitDatumPlaneBuilder() {
     if (!record)
       ERROR_raise(__FILE__, __LINE__, sketch_builder::kNoPlacement, "Could not commit Datum Plane Builder");
     SetCreatedDatumPlane(record);
+    if (const int code = sketch_builder::embed_links(this, record))
+      ERROR_raise(__FILE__, __LINE__, code, "Could not commit Datum Plane Builder");
   }
   return FREC_ask_body_eid_p(GetCreatedDatumPlane());
 }
@@ -170,6 +172,8 @@ tag_t SketchInPlaceBuilder::commit() {
     s->SetAssociativeOrigin(m_makeOriginAssociative);
   FEATURE_RECORD* feature = MODL_ask_feature_of_rm_entity(sketch);
   if (!feature) ERROR_raise(__FILE__, __LINE__, sketch_builder::kNoSketch, "Sketch feature is NULL");
+  if (const int code = sketch_builder::embed_links(this, csysFeature ? csysFeature : feature))
+    ERROR_raise(__FILE__, __LINE__, code, "Could not create the sketch feature");
   if (!SKET_ask_are_datums_internal(sketch)) MakeDatumsInternal(sketch);
   DeleteDefaultCsys(sketch);
   if (FEATURE_RECORD* csys = GetDefaultCSYS()) {

@@ -1,9 +1,11 @@
 // The sketch builders' two registrations with the feature model of their
-// part, made at initialisation and removed by commit and destruction.
+// part, made at initialisation and removed by commit and destruction, and
+// their registration with the part's link repository.
 
 #include <map>
 #include <memory>
 
+#include "document/link_repository.h"
 #include "document/part.h"
 #include "featurebase/part_observers.h"
 #include "foundry/om.h"
@@ -78,6 +80,20 @@ bool registered_with_part(const OM::Object* builder, int which) {
 tag_t registered_part(const OM::Object* builder) {
   const sketch_part_registrations::Registrations* r = sketch_part_registrations::Of(builder);
   return r ? r->part : NULL_TAG;
+}
+
+void register_links(const OM::Object* builder, tag_t part) {
+  if (part && !Part::LinkRepository::Of(builder)) Part::LinkRepository::Register(builder, part);
+}
+
+int embed_links(const OM::Object* builder, const FEATURE_RECORD* feature) {
+  Part::LinkRepository* links = Part::LinkRepository::Of(builder);
+  return links && feature && !links->GetLinks().empty() ? links->EmbedLinks(OM_ask_object_tag(feature)) : 0;
+}
+
+void remove_unused_links(const OM::Object* builder) {
+  if (Part::LinkRepository* links = Part::LinkRepository::Of(builder)) links->RemoveUnusedLinks();
+  Part::LinkRepository::Unregister(builder);
 }
 
 }  // namespace sketch_builder

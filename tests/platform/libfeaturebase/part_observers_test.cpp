@@ -40,7 +40,7 @@ class PartObservers : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(CM_part_count_observers(part, nullptr), 0);
     EXPECT_EQ(PART_close(part), 0);
-    EXPECT_EQ(PART_close(other), 0);
+    if (other) EXPECT_EQ(PART_close(other), 0);
     EXPECT_EQ(OM_ask_live_object_count(), objects);
   }
   Vorn::FEATURE_RECORD* Added() {
@@ -90,6 +90,13 @@ TEST_F(PartObservers, RefusedRegistrationsAndOnesRemovedWhileTold) {
   EXPECT_EQ(CM_part_add_observer(0, &r, nullptr), 0);
   Vorn::FEATURE_RECORD* record = Added();
   EXPECT_EQ(CM_part_add_observer(OM_ask_object_tag(record), &r, nullptr), 0) << "a record is no part";
+  EXPECT_EQ(CM_part_add_observer(part, &r, reinterpret_cast<const OM_object_t*>(&r)), 0) << "no object holds it";
+  // A registration ends with its part.
+  const int elsewhere = CM_part_add_observer(other, &r, nullptr);
+  ASSERT_TRUE(CM_part_has_observer(elsewhere));
+  ASSERT_EQ(PART_close(other), 0);
+  other = 0;
+  EXPECT_FALSE(CM_part_has_observer(elsewhere));
   // The first registration told removes the second before it is told.
   Recorder remover;
   const int first = CM_part_add_observer(part, &remover, nullptr);

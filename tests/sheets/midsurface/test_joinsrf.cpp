@@ -31,6 +31,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/ustring.h"
+#include "docutil/bsurface_join.h"
 #include "sheets/midsurface/joinsrf.h"
 #include "vorn/JOINSRF_feature_parms.h"
 #include "vxengine/vx.h"
@@ -204,6 +205,41 @@ TEST_F(JoinFace, RefusedJoinsLeaveNothingBehind) {
     EXPECT_EQ(Create(c.entities), c.status);
     EXPECT_EQ(records.size(), before);
     EXPECT_EQ(FacesOf(kb.body), faces);
+  }
+}
+
+// The join answering a surface whose normal runs against the face: the
+// check finds the sense fault and the tweak attaches it the other way; a
+// join answering success without a surface joins nothing (875175), with
+// the body as it was.
+TEST_F(JoinFace, TheSenseIsRetriedAndAJoinWithoutASurfaceFails) {
+  for (const Wall& w : kWalls) {
+    SCOPED_TRACE(w.name);
+    const std::vector<tag_t> pieces = Split(w);
+    ASSERT_EQ(pieces.size(), 2u);
+    const std::vector<int> split = FacesOf(kb.body);
+    JOIN_BSURFT_fault(1, JOIN_BSURFT_no_surface);
+    EXPECT_EQ(Create({pieces[0], pieces[1]}), JOINSRF_ERR_join_failed);
+    JOIN_BSURFT_fault(0, 0);
+    EXPECT_EQ(FacesOf(kb.body), split);
+    EXPECT_EQ(fixtures::check_body(kb.body), "");
+    long calls = VXT_call_count();
+    EXPECT_EQ(Create({pieces[0], pieces[1]}), 0);
+    const long plain = VXT_call_count() - calls;
+    // A fresh split, joined with the turned surface: a second attempt.
+    const std::vector<tag_t> again = Split(w);
+    ASSERT_EQ(again.size(), 2u);
+    const size_t faces = FacesOf(kb.body).size();
+    JOIN_BSURFT_fault(1, JOIN_BSURFT_reversed);
+    calls = VXT_call_count();
+    EXPECT_EQ(Create({again[0], again[1]}), 0);
+    const long retried = VXT_call_count() - calls;
+    JOIN_BSURFT_fault(0, 0);
+    EXPECT_GT(retried, plain) << "the other sense was not tried";
+    EXPECT_EQ(FacesOf(kb.body).size(), faces - 1);
+    EXPECT_EQ(fixtures::check_body(kb.body), "");
+    EXPECT_NEAR(fixtures::mass_amount({kb.body}), amount, 1e-6 * amount);
+    feature = nullptr;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "document/sketch.h"
 #include "document/update.h"
 #include "document/exp.h"
+#include "document/link_repository.h"
 #include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
@@ -105,6 +106,26 @@ TEST_F(SketchAlongPath, CommitTakesTheSecondRegistrationOfAnOpenInPlaceBuilder) 
   EXPECT_EQ(CM_part_count_observers(part, nullptr), before + 1);
   Drop(open);
   EXPECT_EQ(CM_part_count_observers(part, nullptr), before);
+}
+
+// A link the builder made to another part goes into the datum on the path
+// its commit makes; the builder's end leaves it there.
+TEST_F(SketchAlongPath, ItsLinksGoIntoTheDatumOnThePath) {
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("linked part", PART_units_millimetres, &other), 0);
+  Vorn::EXP_expression* source = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(other, "5", &source), 0);
+  SketchAlongPathBuilder* b = Along("top front", "25");
+  ASSERT_NE(b, nullptr);
+  tag_t link = 0;
+  ASSERT_NE(Vorn::Part::LinkRepository::Of(b), nullptr);
+  ASSERT_EQ(Vorn::Part::LinkRepository::Of(b)->CreateLink(source->GetTag(), &link), 0);
+  ASSERT_TRUE(SKET_is_sketch(b->commit()));
+  EXPECT_EQ(LINK_ask_feature(link), OM_ask_object_tag(b->AskDopFrec()));
+  paths.erase(std::remove(paths.begin(), paths.end(), b), paths.end());
+  OM_delete_object(b);
+  EXPECT_NE(TAG_ask_pointer_of_tag(link), nullptr);
+  EXPECT_EQ(Vorn::Part::LinkRepository::Of(b), nullptr);
 }
 
 // Every kernel call of a commit failed in turn: the code comes back and the

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "document/exp.h"
+#include "document/link_repository.h"
 #include "document/update.h"
 #include "foundry/memory.h"
 #include "foundry/om_users.h"
@@ -370,6 +372,54 @@ TEST_F(SketchRegistrations, TwiceUntilCommitOnceAfterNoneOnceGone) {
   Drop(b);
   EXPECT_EQ(CM_part_count_observers(part, nullptr), before);
   EXPECT_TRUE(InPlaceBuildersOfThePart().empty());
+}
+
+struct LinkRecorder : Vorn::Part::ILinkObserver {
+  std::vector<Vorn::Part::LinkNotice::Event> events;
+  void Notify(const Vorn::Part::LinkNotice& n) override { events.push_back(n.event); }
+};
+
+// Two parts in the session: the links a builder makes to the other part go
+// into the sketch feature its commit makes; a builder that ends without a
+// commit takes its links with it.
+TEST_F(SketchRegistrations, LinksGoIntoTheSketchFeatureOrWithTheBuilder) {
+  tag_t other = 0;
+  ASSERT_EQ(PART_create("linked part", PART_units_millimetres, &other), 0);
+  Vorn::EXP_expression* source = nullptr;
+  ASSERT_EQ(EXP_create_system_exp(other, "5", &source), 0);
+  ASSERT_EQ(CONTEXT_ask_work_part(), part);
+
+  SketchInPlaceBuilder* b = Builder();
+  ASSERT_NE(b, nullptr);
+  Vorn::Part::LinkRepository* links = Vorn::Part::LinkRepository::Of(b);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(links->GetPart(), part);
+  LinkRecorder recorder;
+  links->AddObserver(&recorder);
+  tag_t link = 0;
+  ASSERT_EQ(links->CreateLink(source->GetTag(), &link), 0);
+  Select(b, faces["top"], AxisX());
+  const tag_t sketch = b->commit();
+  ASSERT_TRUE(SKET_is_sketch(sketch));
+  EXPECT_EQ(LINK_ask_feature(link), OM_ask_object_tag(MODL_ask_feature_of_rm_entity(sketch)));
+  EXPECT_EQ(LINK_ask_source(link), source->GetTag());
+  Drop(b);
+  EXPECT_NE(TAG_ask_pointer_of_tag(link), nullptr) << "an embedded link stays";
+  using Vorn::Part::LinkNotice;
+  EXPECT_EQ(recorder.events, (std::vector<LinkNotice::Event>{LinkNotice::kLinkCreated, LinkNotice::kLinkEmbedded}));
+
+  SketchInPlaceBuilder* dropped = Builder();
+  ASSERT_NE(dropped, nullptr);
+  LinkRecorder told;
+  Vorn::Part::LinkRepository::Of(dropped)->AddObserver(&told);
+  tag_t unused = 0;
+  ASSERT_EQ(Vorn::Part::LinkRepository::Of(dropped)->CreateLink(source->GetTag(), &unused), 0);
+  Drop(dropped);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(unused), nullptr);
+  EXPECT_EQ(told.events, (std::vector<LinkNotice::Event>{LinkNotice::kLinkCreated, LinkNotice::kLinkRemoved}));
+  int count = 0;
+  SM_free(LINK_ask_links_of_part(part, &count));
+  EXPECT_EQ(count, 1);
 }
 
 class SketchInPlaceFaults : public fixtures::SketchBlockPart {};

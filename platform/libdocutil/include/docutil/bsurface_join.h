@@ -27,3 +27,12 @@ BSURF_DATA* join_bsurf(const BSURF_DATA* a, const BSURF_DATA* b, double distance
                        int* status);
 
 }  // extern "C"
+
+// Test support, as the kernel's fault injection: the k-th join from now
+// (k >= 1) that makes a surface answers the fault instead; k = 0 cancels.
+enum {
+  JOIN_BSURFT_none = 0,
+  JOIN_BSURFT_no_surface = 1,  // null with status JOIN_BSURF_ok
+  JOIN_BSURFT_reversed = 2,    // the joined surface with its normal turned
+};
+extern "C" void JOIN_BSURFT_fault(int k, int fault);

@@ -25,7 +25,9 @@ struct FeatureModelNotice {
 extern "C" {
 
 // A new registration of the observer with the part's feature model: its
-// identifier (> 0), or 0 for a part that is no live part or a null observer.
+// identifier (> 0), or 0 for a part that is no live part, a null observer or
+// a holder that is no live tagged object (null: none). A registration ends
+// with its holder or its part.
 int CM_part_add_observer(tag_t part, Vorn::IGenericObserver* observer, const OM_object_t* holder);
 // Removes the registration; an unknown or removed identifier does nothing.
 void CM_part_remove_observer(int registration);
