@@ -18,6 +18,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "foundry/registration_kit.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
@@ -52,7 +53,7 @@ SC_section* checked_section(unsigned int tag) {
 SC_section* section_of_tag(unsigned int tag) {
   if (tag == NULL_TAG) return nullptr;
   if (MACH__checking_level > 0) OM_check_tag_class(tag, SC_sectionClassId, kSource);
-  return static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+  return OM::TagAs<SC_section>(tag);
 }
 
 bool usable(SC_section* section) { return section != nullptr && !SC_section_is_empty(section); }

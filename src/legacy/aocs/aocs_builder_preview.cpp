@@ -11,6 +11,7 @@
 #include "document/uicomp_list.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "foundry/registration_kit.h"
 #include "legacy/aocs/aocs_builder.h"
 #include "numerics/scale.h"
@@ -157,7 +158,7 @@ void AOCS_builder::preview_single_offset(UICOMPJA_sdlist_section_item* item) {
 void AOCS_builder::erase_preview_of_section(unsigned int tag) {
   if (tag == NULL_TAG) return;
   if (MACH__checking_level > 0) OM_check_tag_class(tag, SC_sectionClassId, "aocs_builder_definitions");
-  auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+  auto* section = OM::TagAs<SC_section>(tag);
   if (section == nullptr) return;
   for (OCF_result_curves_s* r : FindOrAddDataSet(section)->results)
     if (r) abp::erase(this, r);
@@ -166,7 +167,7 @@ void AOCS_builder::erase_preview_of_section(unsigned int tag) {
 void AOCS_builder::preview_all_of_section(unsigned int tag) {
   if (tag == NULL_TAG) return;
   if (MACH__checking_level > 0) OM_check_tag_class(tag, SC_sectionClassId, "aocs_builder_definitions");
-  auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+  auto* section = OM::TagAs<SC_section>(tag);
   if (!abp::usable(section)) return;
   OCF_data_set_s* set = FindOrAddDataSet(section);
   for (OCF_result_curves_s* r : set->results)
