@@ -17,6 +17,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/uicomp_list.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "legacy/aocs/aocs_builder.h"
@@ -68,6 +69,32 @@ void job(void* library) {
     SM_free(curves);
     std::printf("rough offset of the top rectangle by 5, version %d: %d curve%s, lengths %s\n", version, count,
                 count == 1 ? "" : "s", lengths.c_str());
+  }
+
+  // The older planar offset of the top front edge, one line moved along
+  // normal x direction.
+  {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    const int parms_class = host::classId("Vorn::OFFCRV_feature_parms");
+    check("an offset curve record", CM_create_frec(parms_class, &record));
+    OM_object_t* parms = FREC_ask_parms(record);
+    OM_set_int(parms, host::attribute(parms_class, "version_mask"), 2 | 16);
+    OM_set_int(parms, host::attribute(parms_class, "side_direction"), 1);
+    OM_set_int(parms, host::attribute(parms_class, "trim_method"), 1);
+    using Older = int (*)(OM_object_t*, int, int, int, unsigned int*, OZ_CURVE_struct_s*, int, double*, double, double,
+                          void*, bool, bool, unsigned int*, int*, unsigned int*, unsigned int*, int, double*, int*,
+                          unsigned int*);
+    auto older = host::symbol<Older>(library, "OFFCRV_2d_old");
+    int sense = 1, count = 0;
+    unsigned int made[4] = {}, first[4] = {}, second[4] = {};
+    double normal[3] = {0, 0, 1}, tols[2] = {0.0254, 0.5};
+    check("the older planar offset", older(parms, 2000, 0, 1, &top[0], nullptr, 4, normal, 5.0, 0.0, nullptr, false,
+                                           false, &top[0], &sense, first, second, 0, tols, &count, made));
+    double ends[6] = {0, 0, 0, 0, 0, 0};
+    if (count != 1 || ES_ask_coordinates_of_line(made[0], ends) != 0) host::fail("the older planar offset's line", 1);
+    std::printf("older planar offset of the top front edge by 5: from %s to %s\n", host::vec(ends).c_str(),
+                host::vec(ends + 3).c_str());
+    CM_delete_frec(record);
   }
 
   // The builders through their virtual tables; their factories by name.
