@@ -14,6 +14,7 @@
 #include "document/update.h"
 #include "drafter/sketches.h"
 #include "feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -192,6 +193,41 @@ TEST_F(SopBuilder, MovingAndReadingThePlacement) {
   Vorn::FEATURE_RECORD* made = reinterpret_cast<Vorn::FEATURE_RECORD*>(&made);
   EXPECT_EQ(b->commit_feature(&made), SKET_ERR_no_sketch);
   EXPECT_EQ(made, nullptr);
+}
+
+// Every kernel call of the first evaluation failing in turn: the placement
+// is refused with a raised error or made whole, and nothing is left behind
+// (the fixture's tear-down counts kernel entities and objects).
+TEST_F(SopBuilder, KernelFaultsDuringThePlacement) {
+  SOP_BUILDER* b = nullptr;
+  auto fresh = [&](long) {
+    b = OnTopFront();
+    b->set_value_type(1);
+    b->set_value("50");
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    fresh(0);
+    b->ask_plane_tag();
+  });
+  ASSERT_GT(calls, 0);
+  int refused = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, fresh,
+      [&] {
+        try {
+          b->ask_plane_tag();
+        } catch (const Vorn::Error::Exception& e) {  // the refusal under test
+          e.endHandling();
+          ++refused;
+        }
+      },
+      [&](long) {
+        const tag_t plane = b->ask_dop_ui_services()->ask_plane();
+        if (plane != 0) EXPECT_NEAR(Point(plane)[0], 50.0, 1e-6);
+        b->destroy();
+        builders.pop_back();
+      });
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
