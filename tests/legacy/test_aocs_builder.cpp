@@ -142,6 +142,23 @@ TEST_F(AocsBuilder, SectionsAreCheckedAsTheyAreAttached) {
   ASSERT_EQ(DataSet(b, 0)->results.size(), 1u);
   EXPECT_DOUBLE_EQ(DataSet(b, 0)->results[0]->distance, 5.0);
 
+  // A new tolerance re-evaluates the section: chaining at 0.95 of it.
+  b->set_dist_tolerance(0.02);
+  double distance = 0, chaining = 0, angle = 0;
+  SC_section_ask_tolerances(DataSet(b, 0)->section, &distance, &chaining, &angle);
+  EXPECT_DOUBLE_EQ(distance, 0.02);
+  EXPECT_DOUBLE_EQ(chaining, 0.019);
+  EXPECT_EQ(DataSet(b, 0)->state, 1);
+  // Queries of no item add no data set.
+  Vorn::Math::Point3 point{1, 2, 3};
+  Vorn::Math::Vector3 vector;
+  b->compute_offset_pnt(nullptr, &point, &vector);
+  b->preview_single_offset(nullptr);
+  EXPECT_FALSE(b->is_item_valid(nullptr));
+  b->get_default_offset(nullptr);
+  EXPECT_EQ(b->get_appl_data()->data_sets->size(), 1u);
+  EXPECT_EQ(point.x, 1.0);
+
   // A second section of two loops: reported with its position, kept invalid.
   Vorn::SC_section* two = Section({block.edge("bottom front")->GetTag(), block.edge("top back")->GetTag()});
   b->sync_section_data(two->GetTag());
