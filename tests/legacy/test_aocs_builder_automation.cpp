@@ -13,6 +13,7 @@
 #include "foundry/om.h"
 #include "legacy/aocs/aocs_builder.h"
 #include "scribe/jam_journal.h"
+#include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
 
 using Vorn::AOCS_builder;
@@ -120,6 +121,28 @@ TEST_F(AocsBuilderAutomation, AJournalOfSettingsReplays) {
   EXPECT_EQ(builder->get_cross_boundaries_options(), 1);
   EXPECT_FALSE(builder->get_associative_output());
   EXPECT_EQ(builder->get_offset_method(), 3);
+}
+
+TEST_F(AocsBuilderAutomation, TheTestPrintListsEveryGetterThenTheFeatureBuilder) {
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_offset_mode(tag, JA_AOCS_BUILDER_offset_type(9)), 0);
+  const size_t journaled = Vorn::JAM::Journal().size();
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.AOCSBuilder", &tag, "builder");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const char* order[] = {"GetFaceCollector():", "GetOffsetStringsList():", "GetOffsets():", "GetOffsetMode():",
+                         "offset_mode = invalid enumeration value 9", "GetTrimExtendMethod():",
+                         "extend_method = TrimExtend.Tangent", "GetTrimMethod():", "trim_method = Trim.WithinSection",
+                         "GetExtendMethod():", "GetTrimToFaceEdgesOption():", "GetExtendToFaceOption():",
+                         "extend_to_face_option = ExtendToFace.None", "GetDistanceTolerance():",
+                         "GetAngularTolerance():", "GetAssociativeOutputOption():", "FeatureBuilder"};
+  size_t at = 0;
+  for (const char* line : order) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+    at = found;
+  }
+  EXPECT_EQ(Vorn::JAM::Journal().size(), journaled) << "printing journals nothing";
 }
 
 }  // namespace
