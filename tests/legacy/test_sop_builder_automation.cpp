@@ -13,6 +13,7 @@
 #include "foundry/om.h"
 #include "legacy/sketch_on_path/sop_builder.h"
 #include "scribe/jam_journal.h"
+#include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
 #include "shapes/dplane.h"
 
@@ -101,6 +102,27 @@ TEST_F(SopBuilderAutomation, AJournalOfAPlacementReplays) {
   EXPECT_STREQ(builder->ask_value_exp(), "50");
   DPLANE_ask_point(builder->ask_plane_tag(), p);
   EXPECT_NEAR(p[0], 50.0, 1e-6);
+}
+
+// Printing evaluates the placement: without a path the datums' getters
+// print the path error and the printing goes on.
+TEST_F(SopBuilderAutomation, TheTestPrintShowsTheEvaluationsErrors) {
+  int count = -1;
+  ASSERT_EQ(XJA_SKETCH_ON_PATH_BUILDER_get_value_count(tag, &count), 0);  // declares the class
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.SketchOnPathBuilder", &tag, "builder");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const char* order[] = {"GetPath():", "GetAxis():", "GetPlaneOrientation():", "type = OrientationType.NormalToPath",
+                         "GetThruPoint():", "GetValue():", "GetValueType():", "GetPlane():", "error 1720048",
+                         "GetPrimaryTangentAxis():", "error 1720048", "GetPointOnPath():", "error 1720048",
+                         "GetValueCount():", "number_of_solutions = 0", "GetValueIndex():", "FeatureBuilder:"};
+  size_t at = 0;
+  for (const char* line : order) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+    at = found;
+  }
 }
 
 }  // namespace
