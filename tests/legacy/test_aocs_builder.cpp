@@ -253,6 +253,30 @@ TEST_F(AocsBuilder, HandlePointPreviewAndAssociativeCommit) {
   EXPECT_EQ(b->get_appl_data()->frec, nullptr);
 }
 
+// A committed feature loaded into a new builder: its sections and offsets
+// become the list, its options the attributes, a stored trim 1 becomes 2.
+TEST_F(AocsBuilder, LoadingAFeatureToEdit) {
+  AOCS_builder* b = TopFaceBuilder("5");
+  b->set_offset_method(1);
+  Vorn::FEATURE_RECORD* made = nullptr;
+  ASSERT_EQ(b->commit(&made), 0);
+  ASSERT_NE(made, nullptr);
+  features.push_back(made->GetTag());
+  builders.push_back(AOCS_builderFactory::Create(made));
+  AOCS_builder* edit = builders.back();
+  EXPECT_EQ(edit->get_frec(), made);
+  EXPECT_EQ(edit->get_offset_method(), 1);
+  EXPECT_EQ(edit->GetTrimMethod(), 2);
+  EXPECT_EQ(edit->get_appl_data()->trim_method, 2);
+  EXPECT_TRUE(edit->get_associative_output());
+  EXPECT_NE(edit->get_face_collector(), nullptr);
+  UICOMPJA_list* list = edit->get_offset_strings_list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetNumberOfItems(), 1);
+  EXPECT_EQ(list->GetItem(0)->GetIndex(), 0);
+  EXPECT_EQ(list->GetItem(0)->GetFirstItem(), nullptr);
+}
+
 TEST_F(AocsBuilder, CommitWithoutAssociativityLeavesNoParameters) {
   AOCS_builder* b = TopFaceBuilder("5");
   b->set_associative_output(false);
