@@ -75,7 +75,10 @@ TEST(LegacyExports, TheOlderFrameExportsEntryPointsWrappersAndAdapters) {
                   s.find(name + "_UnjournalledImpl") == std::string::npos)
           << s;
   }
-  EXPECT_EQ(entries, 11);  // DatumAxisConstraint
+  EXPECT_EQ(entries, 11 + 25 + 27);  // DatumAxisConstraint, Features.AOCSBuilder, Features.SketchOnPathBuilder
+  for (const char* anchor :
+       {"XJA_DatumAxisConstraint_force_load", "XJA_AOCSBuilder_force_load", "XJA_SketchOnPathBuilder_force_load"})
+    EXPECT_EQ(raw.count(anchor), 1u) << anchor;
 }
 
 TEST(LegacyExports, TheThreeOffsetsAreCFunctions) {

@@ -264,8 +264,8 @@ def _class_line(auto, key, rest, where):
             raise DescriptionError("class NAME [C-RECORD-TYPE]")
         auto.classes[rest[0]] = rest[1] if len(rest) == 2 else None
     elif key == "template":
-        if len(rest) not in (3, 4) or rest[1] not in ("SelectObject", "SelectObjectList"):
-            raise DescriptionError("template NAME SelectObject|SelectObjectList ARGUMENT-CLASS [C-TYPE]")
+        if len(rest) not in (3, 4) or rest[1] not in ("SelectObject", "SelectObjectList", "ObjectList"):
+            raise DescriptionError("template NAME SelectObject|SelectObjectList|ObjectList ARGUMENT-CLASS [C-TYPE]")
         auto.templates[rest[0]] = (rest[1], rest[2])
         if len(rest) == 4:
             auto.classes_of_templates[rest[0]] = rest[3]

@@ -71,6 +71,9 @@
 #include "demo_thicken.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
+#ifdef BRENFOLD_HOST_LEGACY
+#include "legacy/demo_legacy.h"
+#endif
 #include "host_support.h"
 #include "library.h"
 
@@ -256,6 +259,10 @@ int main(int argc, char** argv) {
   if (runDemoMeasure(library.handle, options.partFile + ".measure.prt") != 0) return 1;
   host::heading("Thickened sheets");
   if (runDemoThicken(library.handle, options.partFile + ".thicken.prt") != 0) return 1;
+#ifdef BRENFOLD_HOST_LEGACY
+  host::heading("Older build");
+  if (runDemoLegacy(library.handle) != 0) return 1;
+#endif
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

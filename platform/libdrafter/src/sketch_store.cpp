@@ -348,6 +348,11 @@ void SKET_ask_slave_dop(tag_t sketch, Vorn::FEATURE_RECORD** dop, void*) {
   *dop = s && s->onPath ? static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(s->slaveDop)) : nullptr;
 }
 
+int JAUTL_SKETCH_create_sketch_on_path(tag_t, tag_t* sketch) {
+  if (sketch) *sketch = 0;
+  return SKET_ERR_no_sketch;
+}
+
 int SKET_set_slave_dop(tag_t sketch, Vorn::FEATURE_RECORD* dop) {
   SKETCH_new_sketch* s = Find(sketch);
   if (!s) return SKET_ERR_no_sketch;

@@ -179,6 +179,12 @@ void mtStatusArea(const char* text) {
   state().status = t;
 }
 
+void mtStatusAreaImmediate(const char* text) {
+  std::string t = text != nullptr ? text : "";
+  record("mtStatusAreaImmediate").text = t;
+  state().status = t;
+}
+
 }  // extern "C"
 
 const std::vector<Vorn::Display::Call>& DISP_TEST_ask_calls() { return state().calls; }

@@ -440,11 +440,11 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         const double s = flip ? -distance : distance;
         for (int k = 0; k < 6; ++k) ends[k] += s * side[k % 3];
         if (LINE_set_end_points(made, ends) != 0) {
-          Retire(made);
+          offcrv_toolpath::Retire(made);
           made = 0;
         }
       } else if (made) {
-        Retire(made);
+        offcrv_toolpath::Retire(made);
         made = 0;
       }
     } else if (type == o::kArc) {
@@ -454,16 +454,16 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
         const double cosine = o::arc_offset_side(flip, made, senses[i], normal);
         const double radius = cosine > 0.0 ? values[5] + distance : values[5] - distance;
         if (radius <= 1e-10) {
-          Retire(made);
+          offcrv_toolpath::Retire(made);
           made = 0;
           collapsed = true;
           if (copy_type != 0) status = o::kCollapsed;
         } else if (ARC_set_radius(made, radius) != 0) {
-          Retire(made);
+          offcrv_toolpath::Retire(made);
           made = 0;
         }
       } else if (made) {
-        Retire(made);
+        offcrv_toolpath::Retire(made);
         made = 0;
       }
     } else {
@@ -517,7 +517,7 @@ int OFFCRV_2d_old(Vorn::OFFCRV_feature_parms* parms, int version, OFFCRV_copy_ty
                                                          senses[i], extension_limit, &c);
       if (status == 0) status = results.WriteConnectors(c, references[previous_index], references[i]);
       if (status == 0) status = results.Write(made, references[i], 0);
-      else Retire(made);
+      else offcrv_toolpath::Retire(made);
     }
     previous = made;
     previous_sense = senses[i];

@@ -147,6 +147,9 @@ tag_t SKET_ask_default_daxis(tag_t part, tag_t plane, const double point[3], con
 logical SKET_is_sop(tag_t sketch);
 void SKET_ask_slave_dop(tag_t sketch, Vorn::FEATURE_RECORD** dop, void* reserved);
 int SKET_set_slave_dop(tag_t sketch, Vorn::FEATURE_RECORD* dop);
+// A sketch on the placement of an older sketch-on-path builder (by its tag).
+// The sketcher reads no such builder yet: *sketch 0 and SKET_ERR_no_sketch.
+int JAUTL_SKETCH_create_sketch_on_path(tag_t builder, tag_t* sketch);
 
 // Positioning dimensions: none are made here, the flag says whether a
 // sketch was positioned.

@@ -52,4 +52,11 @@ typedef enum JA_CONTINUITY_continuity_types : int {
   JA_CONTINUITY_continuity_types_free = 4,
 } JA_CONTINUITY_continuity_types;
 
+// "CurveParameterType"
+typedef enum JA_TYPE_curve_parameter_type : int {
+  JA_TYPE_curve_parameter_type_arc_length = 0,
+  JA_TYPE_curve_parameter_type_percent_arc_length = 1,
+  JA_TYPE_curve_parameter_type_through_point = 2,
+} JA_TYPE_curve_parameter_type;
+
 }  // extern "C"

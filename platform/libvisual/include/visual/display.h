@@ -71,8 +71,9 @@ void b601i(const double point[3], const double vector[3]);
 // A kernel curve shown for the moment in a colour (until the next redraw).
 void DSS_TEMP_display_curve(int curve, int color);
 
-// The status-area text.
+// The status-area text; the immediate form shows it at once (recorded as such).
 void mtStatusArea(const char* text);
+void mtStatusAreaImmediate(const char* text);
 
 // Screen position (x, y) of a model point (part units) in the work view: the
 // offset from the view's lower-left clipping corner over its scale. Views

@@ -1,0 +1,148 @@
+// "Features.AOCSBuilder" in the older frame: the journal's enumerations as
+// the builder stores them, the null-builder refusals, and a journal of
+// settings replayed onto the builder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "automation/Features_AOCSBuilder_Interface.h"
+#include "curves/offset/ocf/ocf.h"
+#include "datum_fixtures.h"
+#include "document/uicomp_list.h"
+#include "document/update.h"
+#include "foundry/om.h"
+#include "legacy/aocs/aocs_builder.h"
+#include "scribe/jam_journal.h"
+#include "scribe/jam_print.h"
+#include "scribe/jam_record.h"
+
+using Vorn::AOCS_builder;
+
+namespace {
+
+class AocsBuilderAutomation : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    JAMX_journal_clear();
+    OCF_init_method();
+    builder = Vorn::AOCS_builderFactory::Create(nullptr);
+    tag = builder->GetTag();
+  }
+  void TearDown() override {
+    builder->destroy();
+    JAMX_journal_clear();
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+    fixtures::MillimetrePart::TearDown();
+  }
+  AOCS_builder* builder = nullptr;
+  tag_t tag = 0;
+};
+
+TEST_F(AocsBuilderAutomation, EnumerationsAsTheBuilderStoresThem) {
+  JA_AOCS_BUILDER_trim trim{};
+  JA_AOCS_BUILDER_trim_extend trim_extend{};
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_trim_method(tag, &trim), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_trim_extend_method(tag, &trim_extend), 0);
+  EXPECT_EQ(trim, 1) << "a new builder's trim 1 reads WithinSection";
+  EXPECT_EQ(trim_extend, 1) << "and Tangent";
+
+  const struct {
+    const char* what;
+    int (*set)(tag_t, int);
+    int value;
+    int trim, extend, spanning, offset;
+  } cases[] = {
+      {"Trim WithinSection", [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_trim_method(t, JA_AOCS_BUILDER_trim(v)); },
+       1, 2, 1, 0, 0},
+      {"Trim None", [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_trim_method(t, JA_AOCS_BUILDER_trim(v)); }, 0, 0,
+       1, 0, 0},
+      {"TrimExtend Tangent",
+       [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_trim_extend_method(t, JA_AOCS_BUILDER_trim_extend(v)); }, 1, 1,
+       1, 0, 0},
+      {"ExtendToFace 2",
+       [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_extend_to_face_option(t, JA_AOCS_BUILDER_extend_to_face(v)); },
+       2, 1, 1, 0, 0},
+      {"ExtendToFace Boundary",
+       [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_extend_to_face_option(t, JA_AOCS_BUILDER_extend_to_face(v)); },
+       1, 1, 1, 1, 0},
+      {"OffsetMode 7",
+       [](tag_t t, int v) { return XJA_AOCS_BUILDER_set_offset_mode(t, JA_AOCS_BUILDER_offset_type(v)); }, 7, 1, 1, 1,
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.set(tag, c.value), 0);
+    EXPECT_EQ(builder->GetTrimMethod(), c.trim);
+    EXPECT_EQ(builder->GetExtendMethod(), c.extend);
+    EXPECT_EQ(builder->get_spanning_option(), c.spanning);
+    EXPECT_EQ(builder->get_offset_method(), c.offset);
+    EXPECT_EQ(builder->get_appl_data()->trim_method, c.trim);
+  }
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_trim_method(tag, JA_AOCS_BUILDER_trim(1)), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_trim_extend_method(tag, &trim_extend), 0);
+  EXPECT_EQ(trim_extend, 1) << "a stored 2 reads Tangent";
+}
+
+TEST_F(AocsBuilderAutomation, NullTagsAndEmptyResults) {
+  tag_t collector = 99;
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_face_collector(tag, &collector), 0);
+  EXPECT_EQ(collector, 99u) << "no collector leaves the result";
+  tag_t list = 99;
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_offsets(tag, &list), 0);
+  EXPECT_EQ(list, builder->get_offset_strings_list()->GetTag());
+  EXPECT_EQ(XJA_AOCS_BUILDER_flip_offset(tag, 0), 3520011);
+  EXPECT_EQ(XJA_AOCS_BUILDER_set_offset_mode(0, JA_AOCS_BUILDER_offset_type(1)), 3520011);
+  logical associative = false;
+  EXPECT_EQ(XJA_AOCS_BUILDER_get_associative_output_option(0, &associative), 3520011);
+}
+
+TEST_F(AocsBuilderAutomation, AJournalOfSettingsReplays) {
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_distance_tolerance(tag, 0.025), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_angular_tolerance(tag, 0.25), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_trim_to_face_edges_option(tag, true), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_associative_output_option(tag, false), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_offset_mode(tag, JA_AOCS_BUILDER_offset_type(3)), 0);
+  const auto& journal = Vorn::JAM::Journal();
+  ASSERT_EQ(journal.size(), 5u);
+  EXPECT_EQ(journal[0].class_name, "Features.AOCSBuilder");
+  EXPECT_EQ(journal[0].journal_name, "DistanceTolerance");
+  builder->set_dist_tolerance(0.01);
+  builder->set_ang_tolerance(0.5);
+  builder->set_cross_boundaries_options(0);
+  builder->set_associative_output(true);
+  builder->set_offset_method(0);
+  int stopped = -1;
+  ASSERT_EQ(JAMX_journal_replay(0, -1, true, &stopped), 0);
+  EXPECT_EQ(stopped, -1);
+  EXPECT_DOUBLE_EQ(builder->get_dist_tolerance(), 0.025);
+  EXPECT_DOUBLE_EQ(builder->get_ang_tolerance(), 0.25);
+  EXPECT_EQ(builder->get_cross_boundaries_options(), 1);
+  EXPECT_FALSE(builder->get_associative_output());
+  EXPECT_EQ(builder->get_offset_method(), 3);
+}
+
+TEST_F(AocsBuilderAutomation, TheTestPrintListsEveryGetterThenTheFeatureBuilder) {
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_offset_mode(tag, JA_AOCS_BUILDER_offset_type(9)), 0);
+  const size_t journaled = Vorn::JAM::Journal().size();
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.AOCSBuilder", &tag, "builder");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const char* order[] = {"GetFaceCollector():", "GetOffsetStringsList():", "GetOffsets():", "GetOffsetMode():",
+                         "offset_mode = invalid enumeration value 9", "GetTrimExtendMethod():",
+                         "extend_method = TrimExtend.Tangent", "GetTrimMethod():", "trim_method = Trim.WithinSection",
+                         "GetExtendMethod():", "GetTrimToFaceEdgesOption():", "GetExtendToFaceOption():",
+                         "extend_to_face_option = ExtendToFace.None", "GetDistanceTolerance():",
+                         "GetAngularTolerance():", "GetAssociativeOutputOption():", "FeatureBuilder"};
+  size_t at = 0;
+  for (const char* line : order) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+    at = found;
+  }
+  EXPECT_EQ(Vorn::JAM::Journal().size(), journaled) << "printing journals nothing";
+}
+
+}  // namespace
