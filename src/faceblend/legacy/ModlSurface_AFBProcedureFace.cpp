@@ -194,6 +194,7 @@ int AFBProcedureFace::LoadVXBlendOptions(AFBFeatureData* data, VX_blend_rib_cont
   options->smooth_across = true;
   options->angle_set = true;
   options->angle = 3.1398473243377967;  // 179.9 degrees
+  if (data->GetIsPreview()) options->partition = UNDO_KV_ask_default_partition();
   return 0;
 }
 

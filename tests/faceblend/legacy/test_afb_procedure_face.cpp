@@ -283,7 +283,10 @@ TEST_F(AfbLegacyBlock, OptionsFollowTheFeatureData) {
     data.SetIsPreview(w.preview);
     ASSERT_EQ(Probe::Load(face, &data, &o), 0);
     EXPECT_EQ(o.walls, w.walls) << w.sew << w.preview;
+    // A preview's sheet goes into the session's first partition.
+    EXPECT_EQ(o.partition, w.preview ? UNDO_KV_ask_default_partition() : 0) << w.sew << w.preview;
   }
+  data.SetIsPreview(false);
   // A chord blend's sections are across the ball whatever the alignment.
   data.SetTangentLineMethod(AFB_tangent_line_chord_length);
   data.SetSectionAlignment(AFB_section_alignment_spine);
