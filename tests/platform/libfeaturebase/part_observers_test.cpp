@@ -40,7 +40,9 @@ class PartObservers : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(CM_part_count_observers(part, nullptr), 0);
     EXPECT_EQ(PART_close(part), 0);
-    if (other) EXPECT_EQ(PART_close(other), 0);
+    if (other) {
+      EXPECT_EQ(PART_close(other), 0);
+    }
     EXPECT_EQ(OM_ask_live_object_count(), objects);
   }
   Vorn::FEATURE_RECORD* Added() {

@@ -55,7 +55,9 @@ struct SplitBlock {
     int n = 0, codes = 0, at = 0;
     EXPECT_EQ(KI_chcken(body, level, &n, &codes, &at), 0);
     std::vector<int> out(static_cast<size_t>(n));
-    if (n) EXPECT_EQ(KI_gtinli(codes, 1, n, out.data()), 0);
+    if (n) {
+      EXPECT_EQ(KI_gtinli(codes, 1, n, out.data()), 0);
+    }
     if (codes) KI_delist(codes);
     if (at) KI_delist(at);
     return out;
@@ -82,7 +84,9 @@ TEST(KiFaceGeometry, JoinedTopChecksCleanAndInsideOutReportsASenseFault) {
     const bool sense = std::any_of(codes.begin(), codes.end(),
                                    [](int c) { return c == KI_CHECK_face_sense_c || c == KI_CHECK_body_sense_c; });
     EXPECT_EQ(sense, inside_out);
-    if (!inside_out) EXPECT_TRUE(codes.empty());
+    if (!inside_out) {
+      EXPECT_TRUE(codes.empty());
+    }
   }
 }
 

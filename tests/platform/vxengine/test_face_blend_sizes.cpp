@@ -156,7 +156,9 @@ TEST(KernelBlendSizes, RadiusLawFollowsTheSpine) {
       EXPECT_LT(fx::RangeTo(faces[0], {x, r, 0.04}), off) << x;
       EXPECT_LT(fx::RangeTo(faces[0], {x, 0, 0.04 - r}), off) << x;
       // The section in the plane across x is the circle of radius r.
-      if (normal) EXPECT_LT(fx::RangeTo(faces[0], {x, r * (1 - M_SQRT1_2), 0.04 - r * (1 - M_SQRT1_2)}), 1e-6) << x;
+      if (normal) {
+        EXPECT_LT(fx::RangeTo(faces[0], {x, r * (1 - M_SQRT1_2), 0.04 - r * (1 - M_SQRT1_2)}), 1e-6) << x;
+      }
     }
     EXPECT_NEAR(fx::Amount(b.block.body), 0.1 * 0.06 * 0.04, 1e-12);
     VX_ENTITY_delete(1, &m.sheets[0]);
