@@ -66,6 +66,19 @@ else()
 endif()
 set(BRENFOLD_TEST_OPT "${_test_opt}" CACHE STRING "Optimisation of the test programs (empty: the build type's)")
 
+# The test programs' own code in the sanitized build keeps UBSan's value
+# checks (bool and enum loads, overflow, shifts, bounds, conversions, missing
+# returns) on what the library hands back, but not its pointer checks
+# (null, alignment, object size, pointer overflow, vptr), which are two
+# fifths of a test unit's compile and which AddressSanitizer's checks of the
+# same accesses cover; the library keeps every check.
+if(BRENFOLD_SANITIZE)
+  set(_test_sanitize "-fno-sanitize=vptr,alignment,null,object-size,pointer-overflow")
+else()
+  set(_test_sanitize "")
+endif()
+set(BRENFOLD_TEST_SANITIZE "${_test_sanitize}" CACHE STRING "Sanitizer checks left out of the test programs' own code")
+
 # -Og's weaker range analysis misreads bounded loop indices in snprintf
 # calls; the optimised tree keeps that warning.
 function(brenfold_library_options target)
@@ -180,7 +193,7 @@ function(_brenfold_test_pch kind)
   # An executable, so that it is compiled with the flags of the programs
   # that reuse its precompiled header (position-independent executable code).
   add_executable(${pch} EXCLUDE_FROM_ALL ${anchor})
-  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT})
+  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE})
   target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock)
   if(kind STREQUAL "feature")
     target_link_libraries(${pch} PRIVATE libfoundry libfeaturebase libdocument)
@@ -221,7 +234,8 @@ function(brenfold_test name)
   add_executable(${name} ${T_SOURCES})
   # In a unity unit every test file but the first is an included file, for
   # which the compiler warns about fixtures in anonymous namespaces.
-  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} -Winvalid-pch -Wno-subobject-linkage)
+  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE}
+    -Winvalid-pch -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(kind base)
