@@ -41,6 +41,18 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# GCC collects its own heap each time it grows past a share of the machine's
+# memory (128 MB at most). A test unit's trees (500 to 900 MB: the assertion
+# macros, fixtures and tables of eight sources) meet that many times over;
+# collecting first at 1 GB saves a fifth of such a unit's compile and makes
+# the same code. The library's units stay well below it and keep the default.
+set(BRENFOLD_TEST_GCC_HEAP_KB 1048576 CACHE STRING
+  "GCC's heap before its first collection in the test programs' units, in kB (0: GCC's default)")
+set(BRENFOLD_TEST_COMPILE_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND BRENFOLD_TEST_GCC_HEAP_KB)
+  set(BRENFOLD_TEST_COMPILE_OPTIONS --param=ggc-min-expand=100 --param=ggc-min-heapsize=${BRENFOLD_TEST_GCC_HEAP_KB})
+endif()
+
 if(BRENFOLD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -193,7 +205,7 @@ function(_brenfold_test_pch kind)
   # An executable, so that it is compiled with the flags of the programs
   # that reuse its precompiled header (position-independent executable code).
   add_executable(${pch} EXCLUDE_FROM_ALL ${anchor})
-  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE})
+  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE} ${BRENFOLD_TEST_COMPILE_OPTIONS})
   target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock)
   if(kind STREQUAL "feature")
     target_link_libraries(${pch} PRIVATE libfoundry libfeaturebase libdocument)
@@ -234,7 +246,7 @@ function(brenfold_test name)
   add_executable(${name} ${T_SOURCES})
   # In a unity unit every test file but the first is an included file, for
   # which the compiler warns about fixtures in anonymous namespaces.
-  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE}
+  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} ${BRENFOLD_TEST_SANITIZE} ${BRENFOLD_TEST_COMPILE_OPTIONS}
     -Winvalid-pch -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -15,22 +15,13 @@ namespace OM {
 
 namespace {
 
-bool Intersects(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (const std::string& x : a)
-    if (std::find(b.begin(), b.end(), x) != b.end()) return true;
+// One of `names` or `last` is in `in`; a file's class record names one or
+// two classes, and every registered class is asked, so nothing is copied.
+bool AnyNamedIn(const std::vector<std::string>& names, const std::string& last, const std::vector<std::string>& in) {
+  if (std::find(in.begin(), in.end(), last) != in.end()) return true;
+  for (const std::string& x : names)
+    if (std::find(in.begin(), in.end(), x) != in.end()) return true;
   return false;
-}
-
-std::vector<std::string> SchemaAliases(const ClassInfo* c) {
-  std::vector<std::string> names = c->schemaNames;
-  names.push_back(c->schema);
-  return names;
-}
-
-std::vector<std::string> ClassAliases(const ClassInfo* c) {
-  std::vector<std::string> names = c->formerNames;
-  names.push_back(c->name);
-  return names;
 }
 
 }  // namespace
@@ -53,7 +44,7 @@ ClassInfo* FindClassForFile(const std::vector<std::string>& schemaNames, unsigne
   }
   ClassInfo* found = nullptr;
   for (ClassInfo* c : LiveClasses()) {
-    if (Intersects(ClassAliases(c), classes) && Intersects(SchemaAliases(c), schemas)) {
+    if (AnyNamedIn(c->formerNames, c->name, classes) && AnyNamedIn(c->schemaNames, c->schema, schemas)) {
       found = c;
       break;
     }

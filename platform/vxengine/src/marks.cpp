@@ -176,6 +176,7 @@ int VXP_mark_delete(int mark) {
   return code != 0 && mark_is(mark) ? VX_MARK_delete(mark) : code;
 }
 logical VXP_mark_is(int mark) { return mark_is(mark); }
+int VXT_open_mark_count(void) { return static_cast<int>(marks().stack.size()); }
 
 int VXP_partition_create(int* partition) {
   VX_WRITE({
