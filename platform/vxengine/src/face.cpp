@@ -197,7 +197,8 @@ bool surface_attached(int face) {
 }  // namespace
 
 // The boundary of a face in its parameter space when every boundary curve
-// there is a straight line, on a surface without periods: its segments, the
+// there is a straight line (on a periodic surface too: its parameters are
+// taken as they stand, as the face classifier takes them): its segments, the
 // distance within which a point lies on the boundary for any classifier (a
 // thousandth of the parameter length of the kernel's confusion), and the
 // distance beyond which the boundary's crossings decide in or out (the
@@ -211,14 +212,16 @@ struct FaceOutline {
   std::vector<TopoDS_Edge> edges;  // of the segments, in order
   double on = 0.0;
   double clear = 0.0;
+  bool periodic = false;  // on a periodic surface
 };
 
 namespace {
 
 std::shared_ptr<const FaceOutline> outline_of(const TopoDS_Face& f) {
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
-  if (surface.IsNull() || surface->IsUPeriodic() || surface->IsVPeriodic()) return nullptr;
+  if (surface.IsNull()) return nullptr;
   auto outline = std::make_shared<FaceOutline>();
+  outline->periodic = surface->IsUPeriodic() || surface->IsVPeriodic();
   double tolerance = std::max(1e-6, 10.0 * BRep_Tool::Tolerance(f));
   for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
@@ -424,7 +427,8 @@ TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double t
   } else {
     outline = outline_of(face);
   }
-  if (!outline) return TopAbs_UNKNOWN;
+  // Faces on periodic surfaces are left to the callers' own classification.
+  if (!outline || outline->periodic) return TopAbs_UNKNOWN;
   return outline_answer(*outline, uv, outline->clear + 10.0 * tolerance);
 }
 }  // namespace vx

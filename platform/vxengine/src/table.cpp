@@ -5,6 +5,9 @@
 #include <memory>
 #include <set>
 
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS_Iterator.hxx>
+
 #include "kernel.h"
 
 namespace vx {
@@ -300,30 +303,130 @@ struct SubShape {
   int cls;
 };
 
-// Sub-shapes of a body in kernel order: shells, faces, loops, edges, vertices.
+// The slot of a sub-shape kind in kernel order, -1 for the kinds that are no
+// entities.
+int sub_shape_slot(TopAbs_ShapeEnum t) {
+  switch (t) {
+    case TopAbs_SHELL: return 0;
+    case TopAbs_FACE: return 1;
+    case TopAbs_WIRE: return 2;
+    case TopAbs_EDGE: return 3;
+    case TopAbs_VERTEX: return 4;
+    default: return -1;
+  }
+}
+
+// One walk of the shape in the explorer's order: each distinct sub-shape (by
+// TShape and location) where it is first met, with the orientation it has
+// there. A shape met again holds nothing not met the first time.
+void collect_sub_shapes(const TopoDS_Shape& s, TopTools_MapOfShape& seen, std::vector<TopoDS_Shape> (&by_kind)[5]) {
+  for (TopoDS_Iterator it(s); it.More(); it.Next()) {
+    const TopoDS_Shape& c = it.Value();
+    if (!seen.Add(c)) continue;
+    if (const int k = sub_shape_slot(c.ShapeType()); k >= 0) by_kind[k].push_back(c);
+    collect_sub_shapes(c, seen, by_kind);
+  }
+}
+
+// Sub-shapes of a body in kernel order: shells, faces, loops, edges, vertices,
+// each kind in the order TopExp::MapShapes gives.
 std::vector<SubShape> sub_shapes(const TopoDS_Shape& s) {
+  std::vector<TopoDS_Shape> by_kind[5];
+  TopTools_MapOfShape seen;
+  if (!s.IsNull()) {
+    seen.Add(s);
+    if (const int k = sub_shape_slot(s.ShapeType()); k >= 0) by_kind[k].push_back(s);
+    collect_sub_shapes(s, seen, by_kind);
+  }
+  const std::pair<Kind, int> kinds[5] = {{Kind::Shell, VX_CLASS_shell},
+                                         {Kind::Face, VX_CLASS_face},
+                                         {Kind::Loop, VX_CLASS_loop},
+                                         {Kind::Edge, VX_CLASS_edge},
+                                         {Kind::Vertex, VX_CLASS_vertex}};
   std::vector<SubShape> out;
-  const std::pair<TopAbs_ShapeEnum, std::pair<Kind, int>> kinds[] = {
-      {TopAbs_SHELL, {Kind::Shell, VX_CLASS_shell}}, {TopAbs_FACE, {Kind::Face, VX_CLASS_face}},
-      {TopAbs_WIRE, {Kind::Loop, VX_CLASS_loop}},    {TopAbs_EDGE, {Kind::Edge, VX_CLASS_edge}},
-      {TopAbs_VERTEX, {Kind::Vertex, VX_CLASS_vertex}}};
-  for (auto& k : kinds) {
-    TopTools_IndexedMapOfShape m;
-    TopExp::MapShapes(s, k.first, m);
-    for (int i = 1; i <= m.Extent(); ++i) {
+  out.reserve(seen.Extent());
+  for (int k = 0; k < 5; ++k)
+    for (TopoDS_Shape& sh : by_kind[k]) {
       // Degenerate edges (the poles of a sphere) are OCCT's way of closing a
       // parameter box; they are no entities.
-      if (k.first == TopAbs_EDGE && BRep_Tool::Degenerated(TopoDS::Edge(m(i)))) continue;
-      out.push_back({m(i), k.second.first, k.second.second});
+      if (k == 3 && BRep_Tool::Degenerated(TopoDS::Edge(sh))) continue;
+      out.push_back({std::move(sh), kinds[k].first, kinds[k].second});
+    }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The records of a body that has none yet: one per sub-shape and fin, in the
+// order of rebuild_body, with nothing old to match or keep.
+void register_fresh_body(int body, Record& brec, const TopoDS_Shape& shape) {
+  const std::vector<SubShape> shapes = sub_shapes(shape);
+  std::vector<int> subs;
+  subs.reserve(shapes.size() * 2);
+  // TShape to tag, the last sub-shape of a TShape naming it.
+  std::vector<std::pair<const void*, int>> by_tshape;
+  by_tshape.reserve(shapes.size());
+  for (const SubShape& ss : shapes) {
+    Record r;
+    r.kind = ss.kind;
+    r.cls = ss.cls;
+    r.body = body;
+    r.shape = ss.shape;
+    r.partition = brec.partition;
+    const int tag = create(std::move(r));
+    by_tshape.emplace_back(ss.shape.TShape().get(), tag);
+    subs.push_back(tag);
+  }
+  std::stable_sort(by_tshape.begin(), by_tshape.end(),
+                   [](const auto& a, const auto& b) { return std::less<const void*>()(a.first, b.first); });
+  auto tag_of = [&](const TopoDS_Shape& s) {
+    const void* k = s.TShape().get();
+    auto it = std::upper_bound(by_tshape.begin(), by_tshape.end(), k, [](const void* key, const auto& e) {
+      return std::less<const void*>()(key, e.first);
+    });
+    return it != by_tshape.begin() && (it - 1)->first == k ? (it - 1)->second : 0;
+  };
+  // Fins: one per (face, edge, orientation) use in each wire of each face.
+  for (TopExp_Explorer fe(shape, TopAbs_FACE); fe.More(); fe.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(fe.Current());
+    const int ftag = tag_of(f);
+    for (TopExp_Explorer we(f, TopAbs_WIRE); we.More(); we.Next()) {
+      const int wtag = tag_of(we.Current());
+      for (TopExp_Explorer ee(we.Current(), TopAbs_EDGE); ee.More(); ee.Next()) {
+        const TopoDS_Shape& e = ee.Current();
+        if (BRep_Tool::Degenerated(TopoDS::Edge(e))) continue;
+        const int etag = tag_of(e);
+        const TopAbs_Orientation o = e.Orientation();
+        if (tag_of_fin(ftag, etag, o)) continue;  // the same use twice: one fin
+        Record r;
+        r.kind = Kind::Fin;
+        r.cls = VX_CLASS_fin;
+        r.body = body;
+        r.shape = e;
+        r.fin_face = ftag;
+        r.fin_edge = etag;
+        r.fin_loop = wtag;
+        r.fin_orient = o;
+        r.partition = brec.partition;
+        subs.push_back(create(std::move(r)));
+      }
     }
   }
-  return out;
+  brec.shape = shape;
+  brec.subs = std::move(subs);
+  update(body, std::move(brec));
 }
 
 }  // namespace
 
 void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* history) {
   Record brec = get(body, Kind::Body);
+  if (brec.subs.empty() && groups_of_body(body).empty()) {
+    register_fresh_body(body, brec, shape);
+    return;
+  }
   // Old sub-entities by OCCT identity, to keep tags of what did not change.
   std::unordered_map<const void*, int> old_by_tshape;
   std::vector<int> old_subs = brec.subs;

@@ -22,6 +22,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve_frame.h"
 #include "reckon/curve_part.h"
+#include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "curve_samples/geometry_utils/utils_internal.h"
 
@@ -54,6 +55,16 @@ void OPTCRV_convert_wb_curves_to_bcurves(int n, const tag_t* curves, int sense, 
   *status = 0;
   if (n < 1) return;
   *bcurves = nullptr;
+  // One curve in its own sense: its B-curve data as it stands. The copy,
+  // ordering and sorting of a chain change nothing for it.
+  if (n == 1 && sense != -1) {
+    if (BCURVE_DATA* data = bc_jnt_1(curves[0])) {
+      auto** out = static_cast<BCURVE_DATA**>(SM_calloc(1, sizeof(BCURVE_DATA*)));
+      out[0] = data;
+      *bcurves = out;
+      return;
+    }
+  }
   auto* copies = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
   for (int i = 0; i < n; ++i) copies[i] = GEN_VXTPAD_curve_copy_asleep(curves[i]);
   if (sense == -1) CURVE_reverse(copies[0]);

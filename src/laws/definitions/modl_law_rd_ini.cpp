@@ -48,6 +48,13 @@ std::vector<std::unique_ptr<Entry>>& registry() {
   return entries;
 }
 
+// Every entry below this index is dead: releasing every law starts here, so
+// that the cost of a release does not grow with the ids of the session.
+size_t& first_maybe_live() {
+  static size_t index = 0;
+  return index;
+}
+
 Entry* live(int id) {
   auto& r = registry();
   if (id < 1 || id > static_cast<int>(r.size())) return nullptr;
@@ -283,7 +290,9 @@ void MODL_law_id_free(int id) {
 }
 
 void MODL_law_ev_f(int) {
-  for (auto& e : registry()) e->release();
+  auto& r = registry();
+  for (size_t i = first_maybe_live(); i < r.size(); ++i) r[i]->release();
+  first_maybe_live() = r.size();
 }
 
 void MODL_law_cancel(int unused) { MODL_law_ev_f(unused); }

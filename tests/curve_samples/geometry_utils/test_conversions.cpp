@@ -113,6 +113,23 @@ TEST_F(UtilsConversions, BCurvesOfAChainOfCurves) {
     for (int k = 0; k < 3; ++k) prev_end[k] = last[k];
   }
   OPTCRV_free_bcurve_array(true, 3, out);
+  // One curve: its own B-curve data in its sense, and reversed for -1, the
+  // same segment either way.
+  for (int sense : {1, -1}) {
+    OPTCRV_convert_wb_curves_to_bcurves(1, &curves[1], sense, nullptr, 0.001, &out, &status);
+    ASSERT_EQ(status, 0) << sense;
+    ASSERT_NE(out, nullptr);
+    const BCURVE_DATA* d = out[0];
+    ASSERT_NE(d, nullptr);
+    const double* first = d->poles;
+    const double* last = d->poles + 4 * (d->num_poles - 1);
+    const double start = sense == 1 ? 1.0 : 0.0;
+    EXPECT_NEAR(first[0] / first[3], start, 1e-12) << sense;
+    EXPECT_NEAR(last[0] / last[3], 1.0 - start, 1e-12) << sense;
+    for (int i = 0; i < d->num_poles; ++i) EXPECT_NEAR(d->poles[4 * i + 1], 0.0, 1e-12);
+    OPTCRV_free_bcurve_array(true, 1, out);
+    out = nullptr;
+  }
   // Curves that do not chain.
   tag_t apart[2] = {curves[0], conv_entity(line_curve({5, 5, 0}, {6, 5, 0}))};
   OPTCRV_convert_wb_curves_to_bcurves(2, apart, 1, nullptr, 0.001, &out, &status);

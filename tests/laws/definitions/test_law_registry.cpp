@@ -164,6 +164,11 @@ TEST_F(LawRegistry, LawCurvesAndRunTimeRecordsRegisteredDirectly) {
   MODL_law_cancel(0);
   EXPECT_EQ(MODL_law_id_type(id), -1);
   EXPECT_EQ(MODL_law_id_type(cubic), -1);
+  // A law registered after a cancel is ended by the next one.
+  const int later = Register(1, {4});
+  EXPECT_EQ(MODL_law_id_type(later), 1);
+  MODL_law_cancel(0);
+  EXPECT_EQ(MODL_law_id_type(later), -1);
 }
 
 TEST_F(LawRegistry, LawCurveCopiesAndValueBoxes) {

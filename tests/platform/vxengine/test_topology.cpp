@@ -311,6 +311,40 @@ TEST(Faces, ContainsVectorsOfANonConvexFace) {
   remove(sheet);
 }
 
+// A whole cylinder side (radius 10 mm, 30 mm high): its parameter box is
+// bounded by the seam at both ends of the angle and by the two circles.
+TEST(Faces, ContainsVectorsOfACylinderSide) {
+  KernelBody c = fixtures::make_cylinder(10, 30);
+  const int face = c.face("side");
+  enum Expect { kIn, kOut, kEdge, kVertex };
+  struct Row {
+    VX_UV_s uv;
+    Expect expect;
+  };
+  const double h = 0.03, turn = 2 * M_PI;
+  const Row rows[] = {
+      {{M_PI, h / 2}, kIn},          {{0.5, h / 2}, kIn},          {{1e-3, h / 2}, kIn},
+      {{turn - 1e-3, h / 2}, kIn},   {{0.0, h / 2}, kEdge},        {{turn, h / 2}, kEdge},
+      {{M_PI, 0.0}, kEdge},          {{M_PI, h}, kEdge},           {{0.0, 0.0}, kVertex},
+      {{turn, h}, kVertex},          {{-1e-3, h / 2}, kOut},       {{turn + 1e-3, h / 2}, kOut},
+      {{M_PI, h + 1e-5}, kOut},      {{M_PI, -1e-5}, kOut},        {{M_PI + turn, h / 2}, kOut},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.uv.u << " " << row.uv.v);
+    int topol = -1;
+    ASSERT_EQ(VX_FACE_contains_vectors(face, nullptr, 1, &row.uv, &topol), 0);
+    int cls = 0;
+    if (row.expect == kIn) EXPECT_EQ(topol, face);
+    if (row.expect == kOut) EXPECT_EQ(topol, 0);
+    if (row.expect == kEdge || row.expect == kVertex) {
+      ASSERT_NE(topol, 0);
+      ASSERT_EQ(VX_ENTITY_ask_class(topol, &cls), 0);
+      EXPECT_EQ(cls, row.expect == kEdge ? VX_CLASS_edge : VX_CLASS_vertex);
+    }
+  }
+  remove(c.body);
+}
+
 TEST(Faces, ExtremePointWithTieBreaks) {
   // Cylinder on z: along the axis the top circle ties; along x the seam side wins.
   KernelBody c = fixtures::make_cylinder(10, 30);
