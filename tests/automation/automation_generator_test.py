@@ -173,7 +173,8 @@ class AutomationGeneratorTest(unittest.TestCase):
 
     def test_the_older_frame(self):
         text = GOOD.replace("automation Test.Widget", "automation Tools.Widget").replace("Test.Widget.Mode", "Tools.Widget.Mode")
-        text = text.replace("  method 1 get_mode", "  initialisation standard\n  creator Test.Collection CreateWidget\n"
+        text = text.replace("  method 1 get_mode", "  initialisation standard\n  default Mode \"On\"\n"
+                            "  creator Test.Collection CreateWidget\n"
                             "  enum Other.Kind JA_OTHER_kind\n  method 1 get_mode")
         path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
         with open(path, "w") as f:
@@ -187,14 +188,31 @@ class AutomationGeneratorTest(unittest.TestCase):
                 unit = f.read()
             with open(os.path.join(out, "include/automation/Tools_Widget_Interface.h")) as f:
                 header = f.read()
-        # No owner unit; the export table of the older frame.
+            with open(os.path.join(out, "include/automation/ja_legacy_exports.h")) as f:
+                exports = f.read()
+            standard = subprocess.run([sys.executable, GENERATOR, "--automation", "--out", out + "/std", path],
+                                      capture_output=True, text=True)
+            self.assertEqual(standard.returncode, 0, standard.stderr)
+            with open(os.path.join(out, "std/include/automation/Tools_Widget_Interface.h")) as f:
+                standard_header = f.read()
+        # No owner unit; the export table and the exports of the older frame.
         self.assertEqual(written, ["include/automation/Tools_Widget_Interface.h",
-                                   "include/automation/ja_legacy_export_table.h", "src/ja_test_widget_jam.cpp"])
-        # Wrappers and adapters exported with C++ linkage, entry points plain.
-        self.assertIn("BRENFOLD_API int JA_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
-        self.assertIn("BRENFOLD_API int JAX_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", header)
-        self.assertLess(header.index("BRENFOLD_API int XJA_WIDGET_get_mode("), header.index('}  // extern "C"'))
-        self.assertGreater(header.index("BRENFOLD_API int JA_WIDGET_get_mode("), header.index('}  // extern "C"'))
+                                   "include/automation/ja_legacy_export_table.h",
+                                   "include/automation/ja_legacy_exports.h", "src/ja_test_widget_jam.cpp"])
+        # The interface header is the standard frame's, so that the units both
+        # builds share compile the same; wrappers and adapters are declared
+        # again, exported with C++ linkage, in the exports header the unit includes.
+        self.assertEqual(header, standard_header)
+        self.assertIn('#include "automation/Tools_Widget_Interface.h"', exports)
+        self.assertIn("BRENFOLD_API int JA_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", exports)
+        self.assertIn("BRENFOLD_API int JAX_WIDGET_get_mode(tag_t object, JA_WIDGET_mode* mode);", exports)
+        self.assertNotIn("extern", exports)
+        self.assertIn('#include "automation/ja_legacy_exports.h"', unit)
+        # No property owners: a default goes through the journaled setter, the journal paused.
+        init = unit[unit.index("void Initialise("):unit.index("void TypeInitialiser() {")]
+        self.assertLess(init.index("Vorn::JAM::JournalPauser pause;"),
+                        init.index("JA_WIDGET_set_mode(builder, static_cast<JA_WIDGET_mode>(1));"))
+        self.assertNotIn("JAM_set_named_attribute_value", unit)
         # No interface tables or class initializers; keys without namespace; the registrar.
         for absent in ("JournalledImpl", "ClassInitializer", "JAM_lookup_or_create_enum"):
             self.assertNotIn(absent, unit)
@@ -209,6 +227,23 @@ class AutomationGeneratorTest(unittest.TestCase):
                       unit)
         self.assertIn('JAM_test_get_custom_print_option("Tools.Widget") == 0', unit)
         self.assertIn('JAM_test_print_param_enum((std::string("Mode.") + member).c_str(), "mode", 0);', unit)
+
+    def test_the_older_frame_sets_only_defaults_it_can_read(self):
+        base = GOOD.replace("  method 1 get_mode", "  initialisation standard\n  DEFAULT\n  method 1 get_mode")
+        rows = [('default Mode "Sideways"', "no member of Test.Widget.Mode"),
+                ('default Mode.Value "1"', "setter of the class's own properties only"),
+                ('default Size "1"', "setter of the class's own properties only")]
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        for line, message in rows:
+            with self.subTest(default=line):
+                with open(path, "w") as f:
+                    f.write(base.replace("DEFAULT", line))
+                with tempfile.TemporaryDirectory() as out:
+                    result = subprocess.run([sys.executable, GENERATOR, "--automation", "--frame", "legacy", "--out",
+                                             out, path], capture_output=True, text=True)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(message, result.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(out, "src")))
 
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")

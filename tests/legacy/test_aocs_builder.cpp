@@ -277,6 +277,52 @@ TEST_F(AocsBuilder, LoadingAFeatureToEdit) {
   EXPECT_EQ(list->GetItem(0)->GetFirstItem(), nullptr);
 }
 
+// The same feature loaded from its stored data (mode 1) and while it is
+// redefined in place (mode 2): only the second evaluates its faces and checks
+// its sections against them, and takes the handle from the engine.
+TEST_F(AocsBuilder, AFeatureRedefinedInPlaceIsLoadedWithItsInputsEvaluated) {
+  AOCS_builder* b = TopFaceBuilder("5");
+  Vorn::FEATURE_RECORD* made = nullptr;
+  ASSERT_EQ(b->commit(&made), 0);
+  ASSERT_NE(made, nullptr);
+  features.push_back(made->GetTag());
+  struct Loaded {
+    int mode = -1, sheet_state = -1;
+    bool sheet = false;
+    Vorn::Math::Point3 point{0, 0, 0};
+    Vorn::Math::Vector3 vector{0, 0, 0};
+  };
+  auto load = [&](bool redefined) {
+    if (redefined) CM_set_redef_frec(made);
+    builders.push_back(AOCS_builderFactory::Create(made));
+    CM_set_redef_frec(nullptr);
+    AOCS_builder* edit = builders.back();
+    Loaded l;
+    l.mode = edit->get_mode();
+    l.sheet_state = edit->get_appl_data()->face_data ? edit->get_appl_data()->face_data->sheet_state : -1;
+    l.sheet = edit->get_appl_data()->face_data && edit->get_appl_data()->face_data->sheet;
+    UICOMPJA_list* list = edit->get_offset_strings_list();
+    EXPECT_EQ(list != nullptr ? list->GetNumberOfItems() : 0, 1);
+    if (list != nullptr && list->GetNumberOfItems() == 1) edit->compute_offset_pnt(list->GetItem(0), &l.point, &l.vector);
+    return l;
+  };
+  const Loaded stored = load(false);
+  const Loaded evaluated = load(true);
+  EXPECT_EQ(stored.mode, 1);
+  EXPECT_EQ(evaluated.mode, 2);
+  EXPECT_EQ(stored.sheet_state, 0) << "the stored faces are not evaluated";
+  EXPECT_FALSE(stored.sheet);
+  EXPECT_TRUE(evaluated.sheet) << "the sections were checked against the evaluated faces";
+  EXPECT_EQ(CM_ask_redef_frec(), nullptr);
+  EXPECT_NEAR(stored.point.z, 40.0, 1e-6);
+  // From the engine: a point on the top face and a unit direction in it.
+  EXPECT_NEAR(evaluated.point.z, 40.0, 1e-6);
+  EXPECT_NEAR(std::hypot(evaluated.vector.x, evaluated.vector.y, evaluated.vector.z), 1.0, 1e-9);
+  EXPECT_NEAR(evaluated.vector.z, 0.0, 1e-9);
+  // The mode stays the builder's after the redefinition ends.
+  EXPECT_EQ(builders.back()->get_mode(), 2);
+}
+
 TEST_F(AocsBuilder, CommitWithoutAssociativityLeavesNoParameters) {
   AOCS_builder* b = TopFaceBuilder("5");
   b->set_associative_output(false);

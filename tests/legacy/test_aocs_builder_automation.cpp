@@ -11,7 +11,9 @@
 #include "document/uicomp_list.h"
 #include "document/update.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "legacy/aocs/aocs_builder.h"
+#include "legacy/aocs/aocs_creator.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
@@ -143,6 +145,40 @@ TEST_F(AocsBuilderAutomation, TheTestPrintListsEveryGetterThenTheFeatureBuilder)
     at = found;
   }
   EXPECT_EQ(Vorn::JAM::Journal().size(), journaled) << "printing journals nothing";
+}
+
+
+// The creator on the part's feature collection: journaled with its result,
+// the builder it makes given its defaults; a replay makes another builder.
+TEST_F(AocsBuilderAutomation, TheCreatorJournalsItsBuilderAndAReplayMakesANewOne) {
+  tag_t made = 0;
+  ASSERT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(part, 0, &made), 0);
+  auto* first = Vorn::OM::TagAs<AOCS_builder>(made);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_distance_tolerance(made, 0.02), 0);
+  const auto& journal = Vorn::JAM::Journal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].class_name, "Features.FeatureCollection");
+  EXPECT_EQ(journal[0].journal_name, "CreateAocsBuilder");
+  EXPECT_EQ(journal[0].code, 0);
+  int stopped = -1;
+  ASSERT_EQ(JAMX_journal_replay(0, -1, true, &stopped), 0);
+  ASSERT_EQ(journal.size(), 4u);
+  const tag_t again = static_cast<tag_t>(
+      Vorn::JAM::JournalObjectValue(static_cast<int>(journal[2].arguments.back().ints[0])));
+  auto* second = Vorn::OM::TagAs<AOCS_builder>(again);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  double tolerance = 0;
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_distance_tolerance(again, &tolerance), 0);
+  EXPECT_DOUBLE_EQ(tolerance, 0.02);
+  second->destroy();
+  first->destroy();
+  // Without a part, or with a tag that is no feature, nothing is made.
+  tag_t none = 7;
+  EXPECT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(0, 0, &none), 3520011);
+  EXPECT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(part, part, &none), 3520001);
+  EXPECT_EQ(none, 0u);
 }
 
 }  // namespace

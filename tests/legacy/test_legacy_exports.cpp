@@ -66,7 +66,10 @@ TEST(LegacyExports, TheOlderFrameExportsEntryPointsWrappersAndAdapters) {
     for (int i = 0; i < c.count; ++i) {
       EXPECT_EQ(raw.count(c.entries[i]), 1u) << c.entries[i];
       EXPECT_TRUE(decorated(c.wrappers[i])) << c.wrappers[i];
-      EXPECT_TRUE(decorated(c.adapters[i])) << c.adapters[i];
+      if (c.plain[i])
+        EXPECT_EQ(raw.count(c.adapters[i]), 1u) << c.adapters[i];
+      else
+        EXPECT_TRUE(decorated(c.adapters[i])) << c.adapters[i];
       ++entries;
     }
     const std::string name = std::string(c.journal_class);
@@ -75,10 +78,59 @@ TEST(LegacyExports, TheOlderFrameExportsEntryPointsWrappersAndAdapters) {
                   s.find(name + "_UnjournalledImpl") == std::string::npos)
           << s;
   }
-  EXPECT_EQ(entries, 11 + 25 + 27);  // DatumAxisConstraint, Features.AOCSBuilder, Features.SketchOnPathBuilder
+  // Every plain XJA_ name the library exports is an entry point or an anchor
+  // of the table, or the datum collection's enumeration, written by hand.
+  int exported = 0;
+  for (const std::string& s : raw)
+    if (s.find("JA_") != std::string::npos && s[0] == 'X' && s.find("_force_load") == std::string::npos &&
+        s != "XJA_DatumCollection_enumerate")
+      ++exported;
+  EXPECT_EQ(exported, entries);
   for (const char* anchor :
        {"XJA_DatumAxisConstraint_force_load", "XJA_AOCSBuilder_force_load", "XJA_SketchOnPathBuilder_force_load"})
     EXPECT_EQ(raw.count(anchor), 1u) << anchor;
+}
+
+// The classes of the older build: its own three, the older constraint data
+// class of 16 operations, and none of the classes it has not.
+TEST(LegacyExports, TheOlderBuildHasItsOwnClassList) {
+  std::set<std::string> classes;
+  int own = 0;
+  for (const auto& c : legacy_automation_exports::kClasses) {
+    classes.insert(c.journal_class);
+    const std::string name = c.journal_class;
+    const int expected = name == "DatumAxisConstraint"            ? 11
+                         : name == "Features.AOCSBuilder"         ? 25
+                         : name == "Features.SketchOnPathBuilder" ? 27
+                                                                  : -1;
+    if (expected > 0) {
+      EXPECT_EQ(c.count, expected) << name;
+      ++own;
+    }
+    if (name == "Features.GeometricConstraintData") EXPECT_EQ(c.count, 16);
+  }
+  EXPECT_EQ(own, 3);
+  for (const char* kept : {"Features.DatumPlaneBuilder", "Features.DatumAxisBuilder", "DatumCollection",
+                           "DatumConstraint", "Features.GeometricConstraintData",
+                           "Features.GeometricConstraintDataManager", "Features.GeometricConstraintDataSetManager",
+                           "Features.OvercrownBuilder", "MeasureManager", "SketchInPlaceBuilder"})
+    EXPECT_EQ(classes.count(kept), 1u) << kept;
+  for (const char* left : {"Features.WrapBuilder", "Features.ResizePlaneBuilder", "Features.EditDimensionBuilder",
+                           "GeometricAnalysis.DupinBuilder", "GeometricUtilities.CurveShapingBuilder"})
+    EXPECT_EQ(classes.count(left), 0u) << left;
+  const std::set<std::string> raw = Exported("");
+  const std::set<std::string> plain = Exported("-C");
+  for (const std::string& s : raw)
+    for (const char* prefix : {"XJA_WRAP_BUILDER_", "XJA_RESIZE_PLANE_BUILDER_", "XJA_EDIT_DIMENSION_BUILDER_",
+                               "XJA_DUPIN_BUILDER_", "XJA_CURVE_SHAPING_BUIDLER_"})
+      EXPECT_NE(s.rfind(prefix, 0), 0u) << s;
+  EXPECT_EQ(raw.count("XJA_GEOMETRIC_CONSTRAINT_DATA_get_can_infer_constraint_from_attachment_parent"), 0u);
+  for (const std::string& s : plain) EXPECT_EQ(s.find("PropertyOwner"), std::string::npos) << s;
+  // The creation helpers without a part, exported decorated.
+  EXPECT_EQ(plain.count("JAUTL_GEOMETRIC_CONSTRAINT_DATA__new(Vorn::ModlUtilsJA::GeometricConstraintData**)"), 1u);
+  EXPECT_EQ(plain.count(
+                "JAUTL_GEOMETRIC_CONSTRAINT_DATA_MANAGER__new(Vorn::ModlUtilsJA::GeometricConstraintDataManager**)"),
+            1u);
 }
 
 TEST(LegacyExports, TheThreeOffsetsAreCFunctions) {

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen_automation import check_automation, parse_automation  # noqa: E402
 from gen_automation_emit import emit_export_table, emit_interface_header, emit_unit  # noqa: E402
-from gen_automation_legacy import emit_legacy_export_table, emit_legacy_header, emit_legacy_unit  # noqa: E402
+from gen_automation_legacy import emit_legacy_export_table, emit_legacy_exports, emit_legacy_unit  # noqa: E402
 from gen_automation_owner import emit_owner  # noqa: E402
 from gen_check import check, check_defaults  # noqa: E402
 from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
@@ -115,10 +115,15 @@ def automation(args):
     if args.frame == "legacy":
         for a in autos:
             source = os.path.basename(a.file)
-            texts["include/automation/%s_Interface.h" % a.c_name] = emit_legacy_header(a, source)
-            texts["src/ja_%s_jam.cpp" % a.unit] = emit_legacy_unit(a, source)
-        texts["include/automation/ja_legacy_export_table.h"] = emit_legacy_export_table(
-            autos, ", ".join(os.path.basename(a.file) for a in autos))
+            texts["include/automation/%s_Interface.h" % a.c_name] = emit_interface_header(a, source)
+            try:
+                texts["src/ja_%s_jam.cpp" % a.unit] = emit_legacy_unit(a, source)
+            except DescriptionError as e:
+                print("%s: error: %s" % (a.file, e), file=sys.stderr)
+                return 1
+        sources = ", ".join(os.path.basename(a.file) for a in autos)
+        texts["include/automation/ja_legacy_export_table.h"] = emit_legacy_export_table(autos, sources)
+        texts["include/automation/ja_legacy_exports.h"] = emit_legacy_exports(autos, sources)
         return write_texts(args, texts)
     for a in autos:
         source = os.path.basename(a.file)

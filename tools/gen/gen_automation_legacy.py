@@ -6,11 +6,15 @@ older declaration forms (enumerations created, template classes by their
 template only); a test print generated in full and switched by the class's
 custom print function and option; file initializers keyed by the class name
 without its namespace; creators by a registrar. No interface tables, class
-initializers or property owners."""
+initializers or property owners: a builder's defaults are set through its
+journaled setters, with the values read at generation time."""
 
-from gen_automation_emit import (GENERATED, Names, _record, _local, arguments, call_args, emit_interface_header,
-                                 handle, object_type, params, ptr_of_fn, record_type, replay_signature,
-                                 self_of, signature, snake, this_kind, _initialise)
+import copy
+
+from gen_automation_emit import (GENERATED, Names, _record, _local, arguments, call_args, handle, is_cxx, object_type,
+                                 params, ptr_of_fn, record_type, replay_signature, self_of, signature, snake,
+                                 this_kind, _initialise)
+from gen_model import DescriptionError
 
 
 def key_of(journal_class):
@@ -18,17 +22,23 @@ def key_of(journal_class):
     return journal_class.split(".")[-1]
 
 
-def emit_legacy_header(auto, source):
-    """The standard header with the wrappers and adapters exported."""
-    text = emit_interface_header(auto, source)
-    for m in auto.methods:
-        n = Names(auto, m)
-        sig = signature(auto, m)
-        text = text.replace("\nint %s(%s);\n" % (n.wrapper, sig), "\nBRENFOLD_API int %s(%s);\n" % (n.wrapper, sig))
-        if not m.export:
-            text = text.replace("\nint %s(%s);\n" % (n.adapter, sig),
-                                "\nBRENFOLD_API int %s(%s);\n" % (n.adapter, sig))
-    return text
+def emit_legacy_exports(autos, source):
+    """The wrappers and adapters of every class declared again, exported.
+    The interface headers stay those of the standard frame, so that the
+    units both builds share compile the same; only the units that define
+    the wrappers and adapters see this header."""
+    w = [GENERATED % source, "#pragma once\n// The older frame's journaled wrappers and adapters, exported under their\n"
+         "// decorated (C++) names beside the plain entry points.\n\n#include \"brenfold_export.h\"\n"]
+    for a in autos:
+        w.append("#include \"automation/%s_Interface.h\"\n" % a.c_name)
+    for a in autos:
+        w.append("\n// \"%s\"\n" % a.journal_class)
+        for m in a.methods:
+            n = Names(a, m)
+            w.append("BRENFOLD_API int %s(%s);\n" % (n.wrapper, signature(a, m)))
+            if not m.export:
+                w.append("BRENFOLD_API int %s(%s);\n" % (n.adapter, signature(a, m)))
+    return "".join(w)
 
 
 def _replay_value(auto, a, j):
@@ -197,6 +207,73 @@ def _test_print(auto, src):
     return "".join(w)
 
 
+def _default_value(auto, prop, a, text):
+    """The C value of a default's text for the setter's argument."""
+    k = a.kind
+    where = "default %s \"%s\"" % (prop.name, text)
+    if k == "logical":
+        t = text.lower()
+        if t not in ("1", "0", "true", "false"):
+            raise DescriptionError("%s: not a logical" % where)
+        return "true" if t in ("1", "true") else "false"
+    if k == "int":
+        try:
+            return str(int(text, 10))
+        except ValueError:
+            raise DescriptionError("%s: not an integer" % where)
+    if k == "double":
+        try:
+            float(text)
+        except ValueError:
+            raise DescriptionError("%s: not a number" % where)
+        return text if any(c in text for c in ".eE") else text + ".0"
+    if k == "string":
+        return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+    if k == "enum":
+        value = None
+        if prop.names and text in prop.names:
+            value = prop.values[prop.names.index(text)]
+        else:
+            try:
+                value = int(text, 10)
+            except ValueError:
+                raise DescriptionError("%s: no member of %s" % (where, a.type))
+        return "static_cast<%s>(%d)" % (auto.enums[a.type], value)
+    raise DescriptionError("%s: the older frame sets no %s default" % (where, k))
+
+
+def _initialise_legacy(auto):
+    """The standard initialisation, with each default set through the
+    journaled setter of its property while the journal is paused."""
+    plain = copy.copy(auto)
+    plain.defaults = []
+    text = _initialise(plain)
+    if not auto.defaults:
+        return text
+    props = {p.name: p for p in auto.properties}
+    slots = {m.slot: m for m in auto.methods}
+    w = ["  if (!defaults) return;\n"]
+    if any(inch is not None for _, _, inch in auto.defaults):
+        w.append("  const bool inches = ja_work_part_in_inches();\n")
+    w.append("  Vorn::JAM::JournalPauser pause;\n")
+    for path, value, inch in auto.defaults:
+        prop = props.get(path)
+        if "." in path or prop is None or prop.set_slot not in slots:
+            raise DescriptionError("default %s: the older frame sets defaults through a setter of the class's "
+                                   "own properties only" % path)
+        m = slots[prop.set_slot]
+        a = m.arguments[0]
+        v = _default_value(auto, prop, a, value)
+        if inch is not None:
+            v = "(inches ? %s : %s)" % (_default_value(auto, prop, a, inch), v)
+        target = self_of(auto, m, "builder", "tag")
+        if this_kind(auto, m) == "ptr" and auto.object == "ptr":  # a record class's object from the builder's tag
+            cast = "dynamic_cast" if is_cxx(auto.object_type) else "reinterpret_cast"
+            target = "%s<%s*>(TAG_ask_pointer_of_tag(builder))" % (cast, auto.object_type)
+        w.append("  %s(%s, %s);\n" % (Names(auto, m).wrapper, target, v))
+    return text[:-3] + "".join(w) + "}\n\n"
+
+
 def _type_initialiser(auto):
     w = ["void TypeInitialiser() {\n  if (s_once != 0) return;\n  s_once = 1;\n"]
     for key in auto.initialize:
@@ -244,11 +321,13 @@ def emit_legacy_unit(auto, source):
          "// journaled wrappers, replay callbacks, the full test print and the\n"
          "// class's declaration to the manager.\n\n" % auto.journal_class,
          "#include <exception>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
+         "#include \"automation/ja_legacy_exports.h\"\n"
          "#include \"automation/ja_support.h\"\n#include \"foundry/memory.h\"\n#include \"scribe/jam.h\"\n"
-         "#include \"scribe/jam_legacy.h\"\n#include \"scribe/jam_print.h\"\n" % auto.c_name,
+         "#include \"scribe/jam_legacy.h\"\n#include \"scribe/jam_print.h\"\n" % auto.c_name +
+         ("#include \"scribe/property_mapper.h\"\n" if auto.initialisation == "standard" else ""),
          "".join("#include \"%s\"\n" % h for h in auto.headers) +
          ("#include \"foundry/om.h\"\n#include \"foundry/services.h\"\n"
-          if auto.object == "tag" or auto.initialisation == "defaults" else "") + "\n",
+          if auto.object == "tag" or auto.initialisation == "defaults" or auto.defaults else "") + "\n",
          "namespace {\n\nunsigned char s_once = 0;\nJAM_type_class_s* s_class = nullptr;\n"]
     for cls in auto.classes:
         w.append("JAM_type_class_s* %s = nullptr;\n" % handle(cls))
@@ -273,7 +352,7 @@ def emit_legacy_unit(auto, source):
     w.append("namespace {\n\n")
     w.append(_test_print(auto, src))
     if auto.initialisation:
-        w.append(_initialise(auto))
+        w.append(_initialise_legacy(auto))
     w.append(_type_initialiser(auto))
     w.append("}  // namespace\n\n")
     w.append("extern \"C\" void XJA_%s_force_load(void) {}\n\n" % auto.anchor)
@@ -288,17 +367,20 @@ def emit_legacy_unit(auto, source):
 
 def emit_legacy_export_table(autos, source):
     w = [GENERATED % source, "#pragma once\n// Every automation name the older frame exports, per class: entry points,\n"
-         "// journaled wrappers and adapters (the last two under decorated names).\n\n",
+         "// journaled wrappers and adapters (the last two under decorated names;\n"
+         "// an adapter other libraries call keeps its plain name, plain[i]).\n\n",
          "namespace legacy_automation_exports {\n\nstruct ExportedClass {\n  const char* journal_class;\n"
          "  const char* anchor;\n  const char* const* entries;\n  const char* const* wrappers;\n"
-         "  const char* const* adapters;\n  int count;\n};\n\n"]
+         "  const char* const* adapters;\n  const bool* plain;\n  int count;\n};\n\n"]
     for i, a in enumerate(autos):
         for kind, attr in (("Entries", "entry"), ("Wrappers", "wrapper"), ("Adapters", "adapter")):
             names = ", ".join('"%s"' % getattr(Names(a, m), attr) for m in a.methods)
             w.append("inline const char* const k%s%d[] = {%s};\n" % (kind, i, names or "nullptr"))
+        flags = ", ".join("true" if m.export else "false" for m in a.methods)
+        w.append("inline const bool kPlain%d[] = {%s};\n" % (i, flags or "false"))
     w.append("\ninline const ExportedClass kClasses[] = {\n")
     for i, a in enumerate(autos):
-        w.append("    {\"%s\", \"XJA_%s_force_load\", kEntries%d, kWrappers%d, kAdapters%d, %d},\n" % (
-            a.journal_class, a.anchor, i, i, i, len(a.methods)))
+        w.append("    {\"%s\", \"XJA_%s_force_load\", kEntries%d, kWrappers%d, kAdapters%d, kPlain%d, %d},\n" % (
+            a.journal_class, a.anchor, i, i, i, i, len(a.methods)))
     w.append("};\n\n}  // namespace legacy_automation_exports\n")
     return "".join(w)

@@ -21,9 +21,11 @@
 #include "automation/Features_DatumBuilder_Interface.h"
 #include "automation/Features_DatumPlaneBuilder_Interface.h"
 #include "automation/Features_OvercrownBuilder_Interface.h"
+#ifndef BRENFOLD_HOST_LEGACY  // the older build has no resize plane, wrap or Dupin classes
 #include "automation/Features_ResizePlaneBuilder_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
+#endif
 #include "automation/GenericMeasure_Interface.h"
 #include "automation/MeasureBodies_Interface.h"
 #include "automation/MeasureDistance_Interface.h"
@@ -55,6 +57,13 @@
 #include "scribe/jam_record.h"
 #include "scribe/property_mapper.h"
 #include "host_support.h"
+#ifdef BRENFOLD_HOST_LEGACY
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "legacy/demo_legacy.h"
+#endif
 
 namespace {
 
@@ -62,6 +71,7 @@ namespace P = Vorn::Property;
 
 #define LIBRARY_FN(library, fn) host::symbol<decltype(&fn)>(library, #fn)
 
+#ifndef BRENFOLD_HOST_LEGACY
 // A property of the builder read through its owner, as "Name = value".
 std::string ownerValue(P::Owner* owner, tag_t builder, const char* name) {
   std::unique_ptr<P::Value> value = owner->GetOneProperty(TAG_ask_pointer_of_tag(builder), name);
@@ -73,6 +83,7 @@ std::string ownerValue(P::Owner* owner, tag_t builder, const char* name) {
   const char* member = e.GetMap() ? e.GetMap()->NameOf(e.GetEnum()) : nullptr;
   return text + (member ? member : std::to_string(e.GetEnum()) + " (no member's value)");
 }
+#endif
 
 // The test printing of a record, its getters' lines joined on one line:
 // "GetX(): name = value" becomes "name = value".
@@ -138,10 +149,19 @@ void job(void* library, const std::string& journalFile) {
   host::check("CreateDatumPlaneBuilder", features().CreateDatumPlaneBuilder(block.part, 0, &builder));
   host::check("XJA_DATUM_BUILDER_set_color", setColor(builder, 7));
   host::check("XJA_DATUM_BUILDER_set_layer", setLayer(builder, 3));
+#ifndef BRENFOLD_HOST_LEGACY
   P::Owner* owner = Vorn::JAM::PropertyMapper::OwnerOf("Features.DatumBuilder");
   if (!owner) host::fail("no property owner of \"Features.DatumBuilder\"", 1);
   std::printf("  colour 7 and layer 3 set through the entry points; read through the property owner: %s, %s\n",
               ownerValue(owner, builder, "Color").c_str(), ownerValue(owner, builder, "LineFont").c_str());
+#else  // the older frame has no property owners: read through the getters
+  int color = 0;
+  JA_DISPLAYABLE_OBJECT_object_font font{};
+  host::check("XJA_DATUM_BUILDER_get_color", LIBRARY_FN(library, XJA_DATUM_BUILDER_get_color)(builder, &color));
+  host::check("XJA_DATUM_BUILDER_get_line_font", LIBRARY_FN(library, XJA_DATUM_BUILDER_get_line_font)(builder, &font));
+  std::printf("  colour 7 and layer 3 set through the entry points; read through the getters: Color = %d, "
+              "LineFont = %d\n", color, static_cast<int>(font));
+#endif
 
   JA_DATUM_CONSTRAINT_s* records[2] = {nullptr, nullptr};
   for (JA_DATUM_CONSTRAINT_s*& r : records) host::check("XJA_DATUM_BUILDER_create_constraint", createConstraint(builder, &r));
@@ -325,18 +345,22 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   auto getDatum = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_datum);
   auto fixedAxis = LIBRARY_FN(library, XJA_DATUM_COLLECTION_create_fixed_datum_axis);
   auto enumerate = LIBRARY_FN(library, XJA_DatumCollection_enumerate);
+#ifndef BRENFOLD_HOST_LEGACY
   auto resizeCorners = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_set_corner_points);
   auto resizePlane = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_get_plane);
   auto wrapAngleTolerance = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_angle_tolerance);
   auto wrapDistanceTolerance = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_distance_tolerance);
   auto dupinFlatness = LIBRARY_FN(library, XJA_DUPIN_BUILDER_get_FlatnessTolerance);
   auto wrapCutLineAngle = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_cut_line_angle);
+#endif
   auto sketchCsys = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_create_intermediate_datum_csys);
   auto sketchOrigin = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_make_origin_associative);
   auto sketchOption = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_plane_option);
+#ifndef BRENFOLD_HOST_LEGACY
   using ResizeCreate = Vorn::ModlDatumJA::ResizePlaneBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
   using WrapCreate = Vorn::ModlFeatureJA::WrapBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
   using DupinCreate = Vorn::ModlAO::DupinBuilder* (*)(Vorn::PART_part*);
+#endif
   using SketchCreate = Vorn::SketchJA::SketchInPlaceBuilder* (*)(Vorn::PART_part*, Vorn::SKETCH_new_sketch*);
   using OvercrownCreate = Vorn::OVERCROWN_BLDR* (*)(Vorn::CM_part*);
   auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
@@ -373,6 +397,7 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   } while (tag != 0);
   std::printf("  datums enumerated: %d planes, then %d axes\n", planes, axes);
 
+#ifndef BRENFOLD_HOST_LEGACY
   auto* resize = host::symbol<ResizeCreate>(
       library, "_ZN4Vorn11ModlDatumJA25ResizePlaneBuilderFactory6CreateEPNS_7CM_partEPNS_14FEATURE_RECORDE")(cm, nullptr);
   Vorn::OM::Object* selection = nullptr;
@@ -402,6 +427,7 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   double flatness = 0;
   host::check("the Dupin flatness tolerance", dupinFlatness(dupin, &flatness));
   std::printf("  Dupin builder defaults: flatness tolerance %g\n", flatness);
+#endif
   auto* inPlace = host::symbol<SketchCreate>(
       library, "_ZN4Vorn8SketchJA27SketchInPlaceBuilderFactory6CreateEPNS_9PART_partEPNS_17SKETCH_new_sketchE")(
       CONTEXT_ask_work_part_p(), nullptr);
@@ -416,9 +442,13 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
               option >= 0 && option < 4 ? options[option] : "(out of range)");
   auto* shaping = host::symbol<OvercrownCreate>(library, "_ZN4Vorn21OVERCROWN_BLDRFactory6objectEPNS_7CM_partE")(cm);
   globalShaping(library, OM_ask_object_tag(shaping), topFace(block.block));
+#ifndef BRENFOLD_HOST_LEGACY
   for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(resize), static_cast<Vorn::OM::Object*>(wrap),
-                              static_cast<Vorn::OM::Object*>(dupin), static_cast<Vorn::OM::Object*>(inPlace),
-                              static_cast<Vorn::OM::Object*>(shaping), TAG_ask_pointer_of_tag(builder)})
+                              static_cast<Vorn::OM::Object*>(dupin)})
+    OM_delete_object(o);
+#endif
+  for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(inPlace), static_cast<Vorn::OM::Object*>(shaping),
+                              TAG_ask_pointer_of_tag(builder)})
     OM_delete_object(o);
 }
 
@@ -476,5 +506,14 @@ int runDemoAutomation(void* library, const std::string& journalFile) {
 }
 
 int runReadBackAutomation(const std::string& journalFile) {
+#ifndef BRENFOLD_HOST_LEGACY
   return host::runJob("automation read-back", [&] { readBack(journalFile); });
+#else  // then the older build's own journal, through the library this process loaded
+  if (host::runJob("automation read-back", [&] { readBack(journalFile); }) != 0) return 1;
+  void* library = dlopen("libbrenfold.so", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return 1;
+  const int code = runReadBackLegacy(library, journalFile.substr(0, journalFile.size() - std::strlen(".journal.txt")));
+  dlclose(library);
+  return code;
+#endif
 }

@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
   if (runDemoThicken(library.handle, options.partFile + ".thicken.prt") != 0) return 1;
 #ifdef BRENFOLD_HOST_LEGACY
   host::heading("Older build");
-  if (runDemoLegacy(library.handle) != 0) return 1;
+  if (runDemoLegacy(library.handle, options.partFile) != 0) return 1;
 #endif
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {

@@ -46,7 +46,9 @@ void GeometricConstraintData::SetCanInferConstraintFromAttachmentParent(bool val
 void GeometricConstraintData::SetSymmetricModelingFlag(bool value) { OM_set_logical(this, m_symmetricAttId, value); }
 void GeometricConstraintData::SetEnableSymbol(bool value) { OM_set_logical(this, m_enableSymbolAttId, value); }
 
-GeometricConstraintData* GeometricConstraintDataFactory::Create(PART_part*) {
+GeometricConstraintData* GeometricConstraintDataFactory::Create(PART_part*) { return Create(); }
+
+GeometricConstraintData* GeometricConstraintDataFactory::Create() {
   return static_cast<GeometricConstraintData*>(
       OM::ObjectFactory::CreateObject(GeometricConstraintDataClassId, 1, nullptr));
 }

@@ -219,7 +219,9 @@ void GeometricConstraintDataManager::Raise(int event, tag_t record) {
   if (m_parent) m_parent->Notify(this);
 }
 
-GeometricConstraintDataManager* GeometricConstraintDataManagerFactory::Create(PART_part*) {
+GeometricConstraintDataManager* GeometricConstraintDataManagerFactory::Create(PART_part*) { return Create(); }
+
+GeometricConstraintDataManager* GeometricConstraintDataManagerFactory::Create() {
   return static_cast<GeometricConstraintDataManager*>(
       OM::ObjectFactory::CreateObject(GeometricConstraintDataManagerClassId, 1, nullptr));
 }

@@ -66,6 +66,12 @@ void JAX_FEAT_BUILDER::set_frec(FEATURE_RECORD* record) {
 
 void JAX_BASE_BUILDER::dispose() { OM_delete_object(this); }
 
+void JAX_BUILDER::SetObject(OM::Object* object) {
+  m_object = object;
+  FEATURE_RECORD* redefined = CM_ask_redef_frec();
+  m_mode = object == nullptr ? 0 : redefined != nullptr && static_cast<OM::Object*>(redefined) == object ? 2 : 1;
+}
+
 tag_t* JAX_BUILDER::GetCommittedObjects(int* count) {
   if (count == nullptr) return nullptr;
   *count = 0;

@@ -36,6 +36,7 @@ using namespace Vorn::fb;
 namespace {
 
 FEATURE_RECORD* g_created = nullptr;
+FEATURE_RECORD* g_redefined = nullptr;  // the record being redefined in place
 
 // The record the feature methods see as the global one, for a scope: the
 // previous one comes back at its end, also when an error passes.
@@ -526,7 +527,8 @@ void ui_create_feature(int*, int* type, int* subtype, int* sign, FEATURE_PARMS* 
 }
 
 FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
-FEATURE_RECORD* CM_ask_redef_frec(void) { return nullptr; }
+FEATURE_RECORD* CM_ask_redef_frec(void) { return Record(g_redefined); }
+void CM_set_redef_frec(FEATURE_RECORD* record) { g_redefined = record; }
 
 void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator) {
   if (creator == nullptr)

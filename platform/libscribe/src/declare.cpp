@@ -161,9 +161,20 @@ FileInitializer::~FileInitializer() {
   C().initializers.erase(it);
 }
 
+namespace {
+// The initializer of a key; a unit of the older frame is keyed by the class
+// name without its namespace, so a key not found is asked again in that form.
+std::map<std::string, Initializer>::iterator FindInitializer(const std::string& key) {
+  auto it = C().initializers.find(key);
+  const size_t dot = key.rfind('.');
+  if (it == C().initializers.end() && dot != std::string::npos) it = C().initializers.find(key.substr(dot + 1));
+  return it;
+}
+}  // namespace
+
 void FileInitializer::Initialize(const char* key) {
   DeclareBases();
-  auto it = C().initializers.find(Text(key));
+  auto it = FindInitializer(Text(key));
   if (it == C().initializers.end()) {
     RunBuiltin(Text(key));
     return;
@@ -175,7 +186,7 @@ void FileInitializer::Initialize(const char* key) {
 
 bool FileInitializer::IsKnown(const char* key) {
   const std::string k = Text(key);
-  if (C().initializers.count(k) != 0) return true;
+  if (FindInitializer(k) != C().initializers.end()) return true;
   DeclareBases();
   auto it = C().classes.find(k);
   return it != C().classes.end() && !it->second->base.empty();

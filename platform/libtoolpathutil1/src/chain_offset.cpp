@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "chain_geometry.h"
@@ -154,21 +157,50 @@ std::vector<Seg> RawOffset(const std::vector<Seg>& chain, bool closed, const Cor
   return out;
 }
 
+// A segment's box grown by g on every side (an arc's whole circle).
+struct Box {
+  double u0, v0, u1, v1;
+};
+Box BoxOf(const Seg& s, double g) {
+  if (s.kind == CHAIN_ARC)
+    return {s.c.u - s.r - g, s.c.v - s.r - g, s.c.u + s.r + g, s.c.v + s.r + g};
+  return {std::min(s.a.u, s.b.u) - g, std::min(s.a.v, s.b.v) - g, std::max(s.a.u, s.b.u) + g,
+          std::max(s.a.v, s.b.v) + g};
+}
+
+// Every pair of segments whose boxes meet, the lower index first, found by
+// a sweep along u: about n log n for a chain whose boxes are local.
+template <class Fn>
+void ForPairsThatMayMeet(const std::vector<Seg>& segs, double g, Fn&& fn) {
+  std::vector<Box> boxes;
+  boxes.reserve(segs.size());
+  for (const Seg& s : segs) boxes.push_back(BoxOf(s, g));
+  std::vector<size_t> order(segs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return boxes[x].u0 < boxes[y].u0; });
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Box& a = boxes[order[k]];
+    for (size_t m = k + 1; m < order.size() && boxes[order[m]].u0 <= a.u1; ++m) {
+      const Box& b = boxes[order[m]];
+      if (b.v0 > a.v1 || a.v0 > b.v1) continue;
+      fn(std::min(order[k], order[m]), std::max(order[k], order[m]));
+    }
+  }
+}
+
 // Every segment split where it crosses another.
 std::vector<Seg> SplitAtCrossings(const std::vector<Seg>& raw, bool closed, double tol) {
   std::vector<std::vector<double>> cuts(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    for (size_t j = i + 1; j < raw.size(); ++j) {
-      const bool next = j == i + 1 || (closed && i == 0 && j + 1 == raw.size());
-      for (const auto& [ti, tj] : Intersect(raw[i], raw[j], tol)) {
-        const P x = PointAt(raw[i], ti);
-        // Neighbours meet at their shared end: not a crossing.
-        if (next && (Length(x - raw[i].b) <= tol || Length(x - raw[i].a) <= tol)) continue;
-        cuts[i].push_back(ti);
-        cuts[j].push_back(tj);
-      }
+  ForPairsThatMayMeet(raw, 2.0 * tol, [&](size_t i, size_t j) {
+    const bool next = j == i + 1 || (closed && i == 0 && j + 1 == raw.size());
+    for (const auto& [ti, tj] : Intersect(raw[i], raw[j], tol)) {
+      const P x = PointAt(raw[i], ti);
+      // Neighbours meet at their shared end: not a crossing.
+      if (next && (Length(x - raw[i].b) <= tol || Length(x - raw[i].a) <= tol)) continue;
+      cuts[i].push_back(ti);
+      cuts[j].push_back(tj);
     }
-  }
+  });
   std::vector<Seg> out;
   for (size_t i = 0; i < raw.size(); ++i) {
     std::vector<double> t = cuts[i];
@@ -183,24 +215,67 @@ std::vector<Seg> SplitAtCrossings(const std::vector<Seg>& raw, bool closed, doub
   return out;
 }
 
-bool TooNear(const Seg& piece, const std::vector<Seg>& chain, double d, double tol) {
+// The chain's segments by the cells of a uniform grid their boxes, grown by
+// the reach, cover; a point is near only the segments of its cell.
+class NearGrid {
+ public:
+  NearGrid(const std::vector<Seg>& chain, double reach) : chain_(chain) {
+    if (chain.empty()) return;
+    std::vector<Box> boxes;
+    double size = 0.0, largest = 0.0;
+    for (const Seg& s : chain) {
+      boxes.push_back(BoxOf(s, reach));
+      const double w = boxes.back().u1 - boxes.back().u0, h = boxes.back().v1 - boxes.back().v0;
+      size += w + h;
+      largest = std::max({largest, w, h});
+    }
+    // About one box a cell, and no box over 64 cells a side.
+    cell_ = std::max({size / (2.0 * static_cast<double>(chain.size())), largest / 64.0, 1e-9});
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (long long cu = Cell(boxes[i].u0); cu <= Cell(boxes[i].u1); ++cu)
+        for (long long cv = Cell(boxes[i].v0); cv <= Cell(boxes[i].v1); ++cv) cells_[Key(cu, cv)].push_back(i);
+  }
+  // Whether the point lies nearer than limit to a segment of the chain.
+  bool Near(P m, double limit) const {
+    auto it = cells_.find(Key(Cell(m.u), Cell(m.v)));
+    if (it == cells_.end()) return false;
+    for (size_t i : it->second)
+      if (Distance(chain_[i], m) < limit) return true;
+    return false;
+  }
+
+ private:
+  long long Cell(double x) const { return static_cast<long long>(std::floor(x / cell_)); }
+  static unsigned long long Key(long long cu, long long cv) {
+    return (static_cast<unsigned long long>(cu) << 32) ^ (static_cast<unsigned long long>(cv) & 0xffffffffull);
+  }
+  const std::vector<Seg>& chain_;
+  double cell_ = 1.0;
+  std::unordered_map<unsigned long long, std::vector<size_t>> cells_;
+};
+
+bool TooNear(const Seg& piece, const NearGrid& chain, double d, double tol) {
   if (piece.connector) return false;
-  const P m = PointAt(piece, 0.5);
-  for (const Seg& s : chain)
-    if (Distance(s, m) < d - 10.0 * tol) return true;
-  return false;
+  return chain.Near(PointAt(piece, 0.5), d - 10.0 * tol);
 }
 
 // Collinear neighbours extended over one another leave the same piece
-// twice: one stays.
+// twice: one stays (the kept pieces looked up by their start's u).
 std::vector<Seg> WithoutRepeats(const std::vector<Seg>& pieces, double tol) {
   std::vector<Seg> out;
+  std::multimap<double, size_t> by_start;
+  const double near = 10.0 * tol;
   for (const Seg& p : pieces) {
-    const bool repeat = std::any_of(out.begin(), out.end(), [&](const Seg& q) {
-      return q.kind == p.kind && Length(q.a - p.a) <= 10.0 * tol && Length(q.b - p.b) <= 10.0 * tol &&
-             Length(PointAt(q, 0.5) - PointAt(p, 0.5)) <= 10.0 * tol;
-    });
-    if (!repeat) out.push_back(p);
+    bool repeat = false;
+    for (auto it = by_start.lower_bound(p.a.u - near); it != by_start.end() && it->first <= p.a.u + near && !repeat;
+         ++it) {
+      const Seg& q = out[it->second];
+      repeat = q.kind == p.kind && Length(q.a - p.a) <= near && Length(q.b - p.b) <= near &&
+               Length(PointAt(q, 0.5) - PointAt(p, 0.5)) <= near;
+    }
+    if (repeat) continue;
+    by_start.emplace(p.a.u, out.size());
+    out.push_back(p);
   }
   return out;
 }
@@ -267,8 +342,9 @@ RING_s* CHAIN_offset(RING_s* chain, double distance, int corner, int side, void*
   const Corner k{corner, side == 1 ? 1.0 : -1.0, distance, tol};
   const std::vector<Seg> raw = RawOffset(input, closed, k);
   std::vector<Seg> kept;
+  const NearGrid near(input, std::fabs(distance));
   for (const Seg& piece : SplitAtCrossings(raw, closed, tol))
-    if (!TooNear(piece, input, distance, tol)) kept.push_back(piece);
+    if (!TooNear(piece, near, distance, tol)) kept.push_back(piece);
   if (kept.empty()) return nullptr;
   RING_s* result = RING_create_in_pool_private(nullptr, 1, pool, 0);
   if (!result) return nullptr;

@@ -13,6 +13,7 @@
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "foundry/registration_kit.h"
+#include "foundry/services.h"
 #include "legacy/aocs/aocs_builder.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"

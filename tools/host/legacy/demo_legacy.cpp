@@ -2,7 +2,9 @@
 // rectangle offset outward by 5 mm with the rough planar offset (four lines
 // at version 2000, one joined curve at 1900), a sketch-on-path builder at
 // 50 percent of the top front edge, and an offset-curve-on-face builder on
-// the top face with one section offset 5 mm, its settings journaled.
+// the top face with one section offset 5 mm, made and set through journaled
+// calls; the journal and the part are saved for the read-back process,
+// which replays the journal on the part it reads.
 
 #include "legacy/demo_legacy.h"
 
@@ -21,6 +23,10 @@
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "legacy/aocs/aocs_builder.h"
+#include "legacy/aocs/aocs_creator.h"
+#include "scribe/jam.h"
+#include "scribe/jam_journal.h"
+#include "scribe/jam_record.h"
 #include "legacy/sketch_on_path/sop_builder.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -40,7 +46,23 @@ double lengthOf(tag_t curve) {
   return length;
 }
 
-void job(void* library) {
+using SetTag = int (*)(tag_t, tag_t);
+using SetDouble = int (*)(tag_t, double);
+using GetTag = int (*)(tag_t, tag_t*);
+using GetDouble = int (*)(tag_t, double*);
+using Creator = decltype(&JA_FEATURE_COLLECTION_create_aocs_builder);
+
+std::string partFileOf(const std::string& journalFile) { return journalFile + ".prt"; }
+
+// The object of a tag when it is of the class (by name: the host links no
+// library symbol), else null.
+template <class T>
+T* objectOf(tag_t tag, const char* className) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return o && OM_is_subclass(OM_ask_object_class(o), host::classId(className)) ? static_cast<T*>(o) : nullptr;
+}
+
+void job(void* library, const std::string& journalFile) {
   const host::BlockPart b = host::blockPart("brenfold older build");
   const double c[5][3] = {{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}, {0, 0, 40}};
   std::vector<tag_t> top;
@@ -114,14 +136,19 @@ void job(void* library) {
               host::vec(direction).c_str());
   placement->destroy();
 
-  using AocsFactory = Vorn::AOCS_builder* (*)(Vorn::FEATURE_RECORD*);
-  auto aocs = host::symbol<AocsFactory>(library, "_ZN4Vorn19AOCS_builderFactory6CreateEPNS_14FEATURE_RECORDE");
-  using SetDouble = int (*)(tag_t, double);
+  // The offset-on-face builder made by the journaled creator, its faces and
+  // tolerance set through the entry points.
+  JAMX_journal_clear();
+  auto create = host::symbol<Creator>(library, "JA_FEATURE_COLLECTION_create_aocs_builder");
+  auto setFaces = host::symbol<SetTag>(library, "XJA_AOCS_BUILDER_set_face_collector");
   auto setTolerance = host::symbol<SetDouble>(library, "XJA_AOCS_BUILDER_set_distance_tolerance");
-  Vorn::AOCS_builder* offsets = aocs(nullptr);
+  tag_t builder = 0;
+  check("CreateAocsBuilder", create(b.part, 0, &builder));
+  auto* offsets = objectOf<Vorn::AOCS_builder>(builder, "Vorn::AOCS_builder");
+  if (!offsets) host::fail("the offset-on-face builder", 1);
   Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(b.part);
   check("the top face", SC_collector_add_input(faces, FREF_ask_fref_of_face(host::flatFace(b.block, 2, 40))->GetTag()));
-  offsets->set_face_collector(faces);
+  check("SetFaceCollector", setFaces(builder, OM_ask_object_tag(faces)));
   Vorn::SC_section* boundary = Vorn::SC_sectionFactory::object(b.part, 0.01, 0.0095, 0.5);
   for (tag_t t : top) check("the top face's boundary", SC_section_add_input(boundary, t));
   offsets->sync_section_data(OM_ask_object_tag(boundary));
@@ -129,14 +156,77 @@ void job(void* library) {
   check("the offset", EXP_create_system_exp(b.part, "5", &five));
   offsets->get_offset_strings_list()->Append(
       Vorn::UICOMPJA_sdlist_section_itemFactory::exp(nullptr, boundary, five, 0));
-  check("the journaled tolerance", setTolerance(OM_ask_object_tag(offsets), 0.01));
+  check("SetDistanceTolerance", setTolerance(builder, 0.01));
   std::printf("offset-on-face builder on the top face, one section offset 5: validation code %d\n",
               offsets->validate_nothrow());
+  const int recorded = JAMX_journal_count();
+  check("saving the journal to " + journalFile, JAMX_journal_save(journalFile.c_str()));
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(b.part));
+  check("writing " + partFileOf(journalFile), OM_write_file(file, partFileOf(journalFile).c_str()));
+  std::printf("  its journal: %d records, saved with the part\n", recorded);
+  JAMX_journal_clear();
   offsets->destroy();
+}
+
+
+// The builder's journal replayed on the part read back: the creator makes a
+// new builder, the recorded calls go to it.
+void readBack(void* library, const std::string& journalFile) {
+  const std::string partFile = partFileOf(journalFile);
+  OM_file_t* file = nullptr;
+  check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
+  std::remove(partFile.c_str());
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file))
+    if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+  if (!part) host::fail("the part of " + partFile, 1);
+  check("making the part read back the work part", CONTEXT_set_work_part(part));
+  check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
+  OM_set_current_file(file);
+  JAMX_journal_clear();
+  check("loading the journal " + journalFile, JAMX_journal_load(journalFile.c_str()));
+  std::remove(journalFile.c_str());
+  const int count = JAMX_journal_count();
+  int stopped = -1;
+  const int code = JAMX_journal_replay(0, -1, true, &stopped);
+  std::printf("offset-on-face builder journal read back: %d records, replayed: code %d", count, code);
+  if (stopped >= 0) std::printf(" at record %d", stopped);
+  // The builder the replayed creator made.
+  tag_t builder = 0;
+  const auto& journal = Vorn::JAM::Journal();
+  for (size_t i = static_cast<size_t>(count); i < journal.size() && builder == 0; ++i)
+    if (journal[i].journal_name == "CreateAocsBuilder" && !journal[i].arguments.empty() &&
+        !journal[i].arguments.back().ints.empty())
+      builder = static_cast<tag_t>(
+          Vorn::JAM::JournalObjectValue(static_cast<int>(journal[i].arguments.back().ints[0])));
+  auto* offsets = objectOf<Vorn::AOCS_builder>(builder, "Vorn::AOCS_builder");
+  if (code == 0 && offsets) {
+    tag_t faces = 0;
+    double tolerance = 0;
+    check("the replayed builder's faces",
+          host::symbol<GetTag>(library, "XJA_AOCS_BUILDER_get_face_collector")(builder, &faces));
+    check("the replayed builder's tolerance",
+          host::symbol<GetDouble>(library, "XJA_AOCS_BUILDER_get_distance_tolerance")(builder, &tolerance));
+    int n = 0;
+    tag_t* inputs = nullptr;
+    auto* collector = objectOf<Vorn::SC_collector>(faces, "Vorn::SC_collector");
+    if (collector) SC_collector_ask_inputs(collector, &n, &inputs);
+    SM_free(inputs);
+    std::printf("; a new builder, its face collector of %d face%s, distance tolerance %g", n, n == 1 ? "" : "s",
+                tolerance);
+    offsets->destroy();
+  }
+  std::printf("\n");
+  JAMX_journal_clear();
+  host::dropKernelGeometry(file);
 }
 
 }  // namespace
 
-int runDemoLegacy(void* library) {
-  return host::runJob("older build", [&] { job(library); });
+int runDemoLegacy(void* library, const std::string& partFile) {
+  return host::runJob("older build", [&] { job(library, partFile + ".aocs.journal.txt"); });
+}
+
+int runReadBackLegacy(void* library, const std::string& partFile) {
+  return host::runJob("older build read-back", [&] { readBack(library, partFile + ".aocs.journal.txt"); });
 }

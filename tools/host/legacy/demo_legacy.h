@@ -1,4 +1,8 @@
 #pragma once
-// The older build's own job of the host's main job.
+// The older build's own job of the host's main job, and its read-back in
+// the second process.
 
-int runDemoLegacy(void* library);
+#include <string>
+
+int runDemoLegacy(void* library, const std::string& partFile);
+int runReadBackLegacy(void* library, const std::string& partFile);

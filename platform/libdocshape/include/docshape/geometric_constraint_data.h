@@ -74,6 +74,8 @@ class GeometricConstraintDataFactory {
  public:
   // A new record holding nothing, in no list.
   static GeometricConstraintData* Create(PART_part* part);
+  // The older form: the same record, made without naming a part.
+  static GeometricConstraintData* Create();
 };
 
 class GeometricConstraintDataSetManager : public OM::TaggedObject {

@@ -88,6 +88,8 @@ class GeometricConstraintDataManager : public OM::TaggedObject {
 class GeometricConstraintDataManagerFactory {
  public:
   static GeometricConstraintDataManager* Create(PART_part* part);
+  // The older form: the same list, made without naming a part.
+  static GeometricConstraintDataManager* Create();
 };
 
 }  // namespace Vorn::ModlUtilsJA

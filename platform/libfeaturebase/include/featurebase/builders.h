@@ -53,9 +53,12 @@ class JAX_BUILDER : public JAX_BASE_BUILDER {
   // The object the builder committed or edits (a feature record or another
   // object); null while it creates.
   OM::Object* GetObject() const { return m_object; }
-  void SetObject(OM::Object* object) { m_object = object; }
-  // 0 while creating, 1 while editing an object.
-  int get_mode() const { return m_object != nullptr ? 1 : 0; }
+  // The edit mode is taken here: 2 when the object is the feature being
+  // redefined in place (CM_ask_redef_frec), else 1; 0 without an object.
+  void SetObject(OM::Object* object);
+  // 0 while creating; 1 while editing an object from its stored data; 2
+  // while editing the feature redefined in place, whose inputs evaluate.
+  int get_mode() const { return m_object != nullptr ? m_mode : 0; }
   // Whether a new builder gets its class's default values: while creating.
   virtual bool needs_defaults() { return get_mode() == 0; }
   // Tags of the committed objects in a new array the caller frees (SM_free):
@@ -71,8 +74,9 @@ class JAX_BUILDER : public JAX_BASE_BUILDER {
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_BUILDERCallback(void* memory, int memoryType, void* context);
 
-  // Not an attribute, as the part.
+  // Not attributes, as the part.
   OM::Object* m_object = nullptr;
+  int m_mode = 0;
 };
 
 class JAX_FEAT_BUILDER : public JAX_BUILDER {

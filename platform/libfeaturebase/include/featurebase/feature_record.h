@@ -193,9 +193,11 @@ void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEA
 // Record made by the last successful ui_create_feature, null when none.
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
 // The feature being redefined in place (an edit that rolls the part back to
-// it while it is changed), null outside one. No edit here redefines a
-// feature in place, so the answer is always null.
+// it while it is changed), null outside one; a builder made to edit it
+// evaluates its inputs (JAX_BUILDER::get_mode 2).
 Vorn::FEATURE_RECORD* CM_ask_redef_frec(void);
+// Starts the in-place redefinition of the record; null ends it.
+void CM_set_redef_frec(Vorn::FEATURE_RECORD* record);
 // Type codes of ui_create_feature: 80, 81 and the dialog types of relative
 // datums (43 "DATUM_PLANE", 49 "DATUM_AXIS", 47 to 83 the method planes, e.g.
 // 47 "EDGE_EDGE_DATUM_PLANE"), 75 "SKIN"; the subtype becomes the record's. A creator
