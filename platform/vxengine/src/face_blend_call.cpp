@@ -210,7 +210,7 @@ Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, S
                   const std::vector<TopoDS_Edge>& joints, double tolerance) {
   CutBox cut;
   fblend::RibsMade none;
-  const Handle(Geom_Surface) surface =
+  Handle(Geom_Surface) surface =
       sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine && fblend::BallRolls(sides)
           ? fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut)
           : fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, fblend::RibAsk{}, tolerance, &cut,
@@ -240,12 +240,45 @@ Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, S
   double box[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
   for (int end = 0; end < 2; ++end)
     box[along + 2 * end] = inner[end] || o.trim == VX_blend_trim_long_c ? longer[end] : shorter[end];
+  // A blend round a whole turn has its seam opposite the middle of the
+  // shorter contact run: the miters cut it back on both sides of that. A
+  // closed B-surface is made periodic for it.
+  const double turn = box[along + 2] - box[along];
+  Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (inner[0] && inner[1] && !spline.IsNull() && (along == 0 ? spline->IsUClosed() : spline->IsVClosed()) &&
+      !(along == 0 ? spline->IsUPeriodic() : spline->IsVPeriodic())) {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    spline->Bounds(u0, u1, v0, v1);
+    if (turn >= (along == 0 ? u1 - u0 : v1 - v0) * (1 - 1e-9)) {
+      try {
+        Handle(Geom_BSplineSurface) ring = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+        along == 0 ? ring->SetUPeriodic() : ring->SetVPeriodic();
+        surface = ring;
+      } catch (const Standard_Failure&) {
+      }
+    }
+  }
+  const bool periodic = along == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic();
+  if (periodic && inner[0] && inner[1]) {
+    const double period = along == 0 ? surface->UPeriod() : surface->VPeriod();
+    if (box[along + 2] - box[along] >= period * (1 - 1e-9)) {
+      const int k = runs[0][1] - runs[0][0] <= runs[1][1] - runs[1][0] ? 0 : 1;
+      const double middle = 0.5 * (runs[k][0] + runs[k][1]);
+      box[along] = middle - 0.5 * period;
+      box[along + 2] = middle + 0.5 * period;
+    }
+  }
   if (!(box[along + 2] > box[along])) throw Fault{VX_fxf_fault_insufficient_c, {}};
   BRepBuilderAPI_MakeFace mf(surface, box[0], box[2], box[1], box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   Made made;
   made.faces.push_back(mf.Face());
   made.walls.push_back(walls);
+  fblend::StretchRun run;
+  run.surface = surface;
+  std::copy(box, box + 4, run.box);
+  run.along = along;
+  made.runs.push_back(run);
   return made;
 }
 
@@ -393,7 +426,6 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       if (sharp) {
-        if (rib_ask.kind != VX_blend_rib_none_c) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
         std::vector<Made> pieces;
         const size_t n = sharp->faces.size(), joints = sharp->edges.size();
         for (size_t i = 0; i < n; ++i) {
@@ -405,7 +437,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           if (i < joints) ends.push_back(sharp->edges[i]);
           pieces.push_back(StretchBlend(o, sizes, sub, reversed, ends, tolerance));
         }
-        fblend::PutMiters(pieces, *sharp, sides, reversed, tolerance, &made);
+        const double reach = 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
+        fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
+        if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
       } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.

@@ -175,6 +175,14 @@ struct RibsMade {
 Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const Sizes& sizes, int xsection,
                                   int spine, const RibAsk& ribs, double tolerance, CutBox* cut, RibsMade* made);
 
+// A stretch's blend surface, the box it was made over and its parameter
+// along the blend (the other runs across, from foot to foot).
+struct StretchRun {
+  Handle(Geom_Surface) surface;
+  double box[4] = {0, 0, 0, 0};
+  int along = 1;
+};
+
 // The blend faces made and, per face, the wall faces it was made from.
 struct Made {
   std::vector<TopoDS_Face> faces;
@@ -182,6 +190,7 @@ struct Made {
   int sheet = 0;  // the body that holds them
   // Miters: the wall edge each crosses and the plane the miter edge lies in.
   std::vector<std::pair<int, gp_Pln>> miters;
+  std::vector<StretchRun> runs;  // mitered: each stretch's surface in chain order
 };
 
 // A side whose faces meet at sharp edges: its stretches of smoothly joined
@@ -200,18 +209,19 @@ struct Stretches {
 std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed[2], double smooth);
 
 // The stretches' blends (one `Made` each, in chain order) cut at the miters
-// and sewn into one set of faces, with the miters recorded.
+// and sewn into one set of faces, with the miters recorded; the cuts reach
+// this far round each joint.
 void PutMiters(std::vector<Made> pieces, const Stretches& stretches, const Side sides[2], const bool reversed[2],
-               double tolerance, Made* made);
+               double reach, double tolerance, Made* made);
 
-// The faces cut by the plane, the side its normal points to kept (or the
-// other); the fault insufficient when nothing stays.
-void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
-                std::vector<std::vector<int>>* walls, double tolerance);
-// The faces cut by the tool faces, the pieces whose inner point lies on the
-// plane's side kept (or the other).
-void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
-                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
+// Ribs along a mitered blend: spread over the length of its centre line
+// from stretch to stretch, each stretch's from where the middle of its
+// section is kept on to the planes of the miters within `reach`.
+void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out);
+
+// The faces split by the tool, every piece kept.
+void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
+             double tolerance);
 
 // Limit planes, caps and limit topologies: checked before anything is
 // done, then cutting the sheet (the fault limit or cap when one misses it).

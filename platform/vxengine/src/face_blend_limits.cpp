@@ -214,32 +214,10 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
   }
 }
 
-void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
-                std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty()) return;
-  Bnd_Box box;
-  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
-  const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
-  const TopoDS_Face tool = BRepBuilderAPI_MakeFace(plane, -size, size, -size, size).Face();
-  const gp_Pnt o = plane.Location();
-  const gp_Vec n(plane.Axis().Direction());
-  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
-            VX_fxf_fault_insufficient_c},
-      faces, walls, tolerance);
-}
-
-void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
-                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty() || tools.empty()) return;
-  BRep_Builder b;
-  TopoDS_Compound tool;
-  b.MakeCompound(tool);
-  for (const TopoDS_Face& f : tools) b.Add(tool, f);
-  const gp_Pnt o = plane.Location();
-  const gp_Vec n(plane.Axis().Direction());
-  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
-            VX_fxf_fault_insufficient_c},
-      faces, walls, tolerance);
+void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
+             double tolerance) {
+  if (faces->empty() || tool.IsNull()) return;
+  Cut(Limit{tool, [](const gp_Pnt&) { return true; }, VX_fxf_fault_insufficient_c}, faces, walls, tolerance);
 }
 
 void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {

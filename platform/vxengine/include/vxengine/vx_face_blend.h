@@ -135,9 +135,10 @@ typedef struct VX_FACE_make_blend_o_s {
   // Settings for walls whose faces meet at edges. 22201: a sheet alone
   // blends across a side's sharp edges, stretch by stretch, the stretches
   // meeting at miters; faces meet sharply where their normals turn by more
-  // than pi - angle (angle_set; else half a degree). 24131: a polynomial
-  // B-surface wall is grown past its domain by twice the ball's width (its
-  // end spans continued), so the ball rolls on where it leaves the domain.
+  // than pi - angle (angle_set; else half a degree). 24131: a B-surface
+  // wall (polynomial or rational) is grown past its domain by twice the
+  // ball's width (its end spans continued), so the ball rolls on where it
+  // leaves the domain.
   // 24091: a sheet alone trimmed to the walls whose faces do not close it
   // off ends where the shorter contact run does (else the fault range). The
   // logical with 18410 is checked and changes nothing.
