@@ -144,6 +144,40 @@ void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side si
   fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
 }
 
+// Sewn into open sheet walls the blend ends where the walls do: the cuts
+// across it, in the planes of its sections, where the shorter of the two
+// contact runs ends. None when the runs are not found.
+std::vector<fblend::Limit> WallsEndLimits(const Handle(Geom_Surface)& surface, const CutBox& cut, Side sides[2],
+                                          double tolerance) {
+  if (cut.contacts[0].size() != 1 || cut.contacts[1].size() != 1) return {};
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k)
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) return {};
+  const int along = 1 - cut.contacts[0].front().first;
+  const double ends[2] = {std::max(runs[0][0], runs[1][0]), std::min(runs[0][1], runs[1][1])};
+  if (!(ends[1] > ends[0])) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  const double across[2] = {cut.box[1 - along], cut.box[3 - along]};
+  auto at = [&](double t, double c) { return along == 0 ? surface->Value(t, c) : surface->Value(c, t); };
+  const gp_Pnt inside = at(0.5 * (ends[0] + ends[1]), 0.5 * (across[0] + across[1]));
+  std::vector<fblend::Limit> limits;
+  for (const double t : ends) {
+    // Nothing to cut where the run goes to the surface's end.
+    if (t <= cut.box[along] + 1e-12 || t >= cut.box[along + 2] - 1e-12) continue;
+    gp_Pnt p[3];
+    for (int i = 0; i < 3; ++i) p[i] = at(t, across[0] + (across[1] - across[0]) * i / 2.0);
+    gp_Vec n = gp_Vec(p[0], p[1]) ^ gp_Vec(p[0], p[2]);
+    if (n.Magnitude() < 1e-300) throw Fault{VX_fxf_fault_unknown_c, {}};
+    n.Normalize();
+    if (gp_Vec(p[1], inside).Dot(n) < 0) n.Reverse();
+    const gp_Pnt o = p[1];
+    const double size = 2.0 * o.Distance(inside) + 1.0;
+    limits.push_back({BRepBuilderAPI_MakeFace(gp_Pln(o, gp_Dir(n)), -size, size, -size, size).Face(),
+                      [o, n](const gp_Pnt& q) { return gp_Vec(o, q).Dot(n) > 0.0; }, VX_fxf_fault_insufficient_c});
+  }
+  return limits;
+}
+
 // Two faces of a side meet smoothly where their normals turn by no more
 // than this: the set sharp-edge angle's supplement, else half a degree.
 double SmoothAngle(const VX_FACE_make_blend_o_s& o) {
@@ -384,9 +418,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       if (attach && o.partition != partition) fail(VX_ERROR_partition_mismatch);
     }
     fblend::CheckLimits(o, partition);
-    // Walls attached take limit planes and caps on the walls of one solid.
-    if (attach && o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
-    const bool attached_limits = attach && (o.have_limit_planes || o.n_caps > 0);
+    // Walls attached keep the blend's change within the limits.
+    const bool attached_limits = attach && (o.have_limit_planes || o.n_caps > 0 || o.n_limit_topols > 0);
     fblend::RibAsk rib_ask;
     Side sides[2];
     std::vector<int> bodies;
@@ -402,7 +435,6 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
       }
     }
-    if (attached_limits && bodies.size() != 1) fail(VX_ERROR_bad_value);
     const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
     const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
@@ -470,7 +502,17 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           made = UntrimmedSheet(surface, cut, sides, VX_blend_trim_short_c, false, 0.0, tolerance);
           ended = true;
         }
-        if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
+        std::vector<TopoDS_Shape> walls;
+        for (int b : bodies) walls.push_back(get(b).shape);
+        if (attach && !o.user_surface && OpenSheets(bodies)) {
+          const std::vector<fblend::Limit> ends = WallsEndLimits(surface, cut, sides, tolerance);
+          if (!ends.empty())
+            fblend::KeepWithinOnSheets(ends, VX_fxf_fault_insufficient_c, walls, &outcome, tolerance);
+        }
+        if (attached_limits) {
+          fblend::LimitAttached(o, walls, &outcome, 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest()),
+                                tolerance);
+        }
         if (!attach && !ended) made = FacesOf(outcome, sides, bodies);
         if (!attach && !ended && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
           ToWallsEnds(surface, cut, sides, &made, tolerance);

@@ -2,6 +2,7 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -223,6 +224,17 @@ void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out)
 void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
              double tolerance);
 
+// One cut of the sheet: the tool, which pieces stay, the fault when none.
+struct Limit {
+  TopoDS_Shape tool;
+  std::function<bool(const gp_Pnt&)> keeps;
+  int fault;
+};
+
+// The limit planes (faces over the faces' box, about the foot of their
+// middle) and caps of the options as cuts.
+std::vector<Limit> PlaneAndCapLimits(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Face>& faces);
+
 // Limit planes, caps and limit topologies: checked before anything is
 // done, then cutting the sheet (the fault limit or cap when one misses it).
 void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
@@ -234,11 +246,19 @@ void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>
 void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double hi,
               std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
 
-// Limit planes and caps with the walls of one solid attached: the outcome
-// (the sewn solid and its history from `before`) keeps the blend's change
-// on the limits' kept sides only; VX_ERROR_bad_value for sheet walls.
-void LimitAttached(const VX_FACE_make_blend_o_s& options, const TopoDS_Shape& before, Outcome* outcome,
-                   double tolerance);
+// Limits with the walls attached: the outcome (the sewn body and its
+// history from the walls) keeps the blend's change on the limits' kept
+// sides only (of a limit topology's pieces, the one at the blend's middle;
+// an edge cuts as swept along the blend's normal by `reach`). Walls of one
+// solid, or sheets; VX_ERROR_bad_value for solids of several bodies, solids
+// with sheets, and limit topologies on sheets.
+void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
+                   double reach, double tolerance);
+void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
+                         Outcome* outcome, double tolerance);
+// The same with the cuts given: the fault when none of the blend is kept.
+void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
+                        Outcome* outcome, double tolerance);
 
 // The blend entities: the faces in chain order, then their new edges, each
 // with its sources (a face: its wall faces; a contact edge: its wall face;

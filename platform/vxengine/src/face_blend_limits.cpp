@@ -21,13 +21,6 @@
 namespace vx::fblend {
 namespace face_blend_limits {
 
-// One cut of the sheet: the tool, and which pieces stay.
-struct Limit {
-  TopoDS_Shape tool;
-  std::function<bool(const gp_Pnt&)> keeps;
-  int fault;
-};
-
 // The unit normal of a face's oriented surface at the foot of p, and the foot.
 bool FaceNormal(const TopoDS_Face& face, const gp_Pnt& p, gp_Pnt* foot, gp_Vec* n) {
   const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
@@ -116,14 +109,12 @@ void CheckLimits(const VX_FACE_make_blend_o_s& o, int partition) {
   }
 }
 
-void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* faces,
-                 std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty()) return;
-  // Planes as faces over the sheet's box.
+std::vector<Limit> PlaneAndCapLimits(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Face>& faces) {
+  // Planes as faces over the faces' box.
   Bnd_Box box;
-  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
+  for (const TopoDS_Face& f : faces) BRepBndLib::Add(f, box);
   const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
-  const gp_Pnt middle = InnerPoint((*faces)[faces->size() / 2]);
+  const gp_Pnt middle = InnerPoint(faces[faces.size() / 2]);
   std::vector<Limit> limits;
   if (o.have_limit_planes)
     for (int p : o.limit_planes) {
@@ -149,7 +140,14 @@ void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* face
                       },
                       VX_fxf_fault_cap_c});
   }
-  for (const Limit& limit : limits) Cut(limit, faces, walls, tolerance);
+  return limits;
+}
+
+void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* faces,
+                 std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty()) return;
+  const gp_Pnt middle = InnerPoint((*faces)[faces->size() / 2]);
+  for (const Limit& limit : PlaneAndCapLimits(o, *faces)) Cut(limit, faces, walls, tolerance);
   // A topology: the piece at the sheet's middle stays.
   for (int i = 0; i < o.n_limit_topols; ++i) {
     const Limit all_kept{get(o.limit_topols[i]).shape, [](const gp_Pnt&) { return true; }, VX_fxf_fault_limit_c};

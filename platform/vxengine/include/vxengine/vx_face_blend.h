@@ -191,8 +191,12 @@ void VX_fxf_error_r_f(VX_fxf_error_s* fault);
 // needs the cut. Walls unattached, the blend faces are a sheet of their own
 // and the walls stay: cut where the walls' faces cut it (17402, 17401), or
 // across where the shorter (17420) or longer (17421) contact run ends.
-// Limits, caps and limit topologies cut the sheet alone (with walls
-// attached they are refused).
+// Limits, caps and limit topologies cut the sheet alone. With walls attached
+// they keep the blend's change to the walls on their kept sides (of a limit
+// topology's pieces, the one at the blend's middle) and leave the walls as
+// they were elsewhere: walls of one solid, or sheets (no limit topology
+// there); other walls are VX_ERROR_bad_value. Sewn into open sheet walls the
+// blend ends where the shorter contact run leaves them.
 //
 // blend_faces holds the blend faces in chain order, then their edges;
 // blend_walls (may be null) per entry its sources. ribs (may be null) gets
