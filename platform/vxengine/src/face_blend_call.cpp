@@ -446,15 +446,18 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     Made made;
     CutBox cut;
     fblend::RibsMade rib_made;
+    std::vector<Handle(Geom_Surface)> blend_surfaces;  // of a mitered blend sewn in
     try {
       rib_ask = fblend::RibsOf(o.rib_control);
       if (rib_ask.kind != VX_blend_rib_none_c && o.user_surface) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
       Handle(Geom_Surface) surface;
       VX_UVBOX_s box{};
       // Blended across sharp edges of a side, each stretch on its own and
-      // the stretches mitered (the sheet alone).
+      // the stretches mitered (the sheet alone, or sewn into one solid).
+      const bool one_solid =
+          bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && !attach && o.sharp_edges == 22201
+          !o.user_surface && (!attach || one_solid) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       if (sharp) {
@@ -472,7 +475,16 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         const double reach = 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
         fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
-        fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+        if (attach) {
+          if (attached_limits) fail(VX_ERROR_bad_value);
+          outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
+          const auto miters = made.miters;
+          made = Made{};
+          made.miters = miters;  // the sewn body's faces are listed below
+        } else {
+          fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+        }
       } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
         surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
@@ -542,7 +554,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       const BodyIndex& index = body_index(bodies[0]);
       for (int i = 1; i <= index.faces().Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(index.faces()(i));
-        if (BRep_Tool::Surface(face) != outcome.blend_surface) continue;
+        const Handle(Geom_Surface) on = BRep_Tool::Surface(face);
+        if (on != outcome.blend_surface &&
+            std::find(blend_surfaces.begin(), blend_surfaces.end(), on) == blend_surfaces.end())
+          continue;
         std::vector<int> around;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
           if (!index.edge_faces().Contains(e.Current())) continue;

@@ -219,6 +219,13 @@ void PutMiters(std::vector<Made> pieces, const Stretches& stretches, const Side 
 // from stretch to stretch, each stretch's from where the middle of its
 // section is kept on to the planes of the miters within `reach`.
 void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out);
+// The ball's centre at the middle of each stretch's run.
+std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
+
+// A mitered blend sewn into the walls of one solid whose balls roll inside
+// it: the slivers between the blend and the walls cut off (the fault
+// unknown when there are none); VX_ERROR_bad_value for other walls.
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
 
 // The faces split by the tool, every piece kept.
 void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,

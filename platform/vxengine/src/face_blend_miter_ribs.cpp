@@ -128,6 +128,20 @@ struct Sample {
 
 using namespace face_blend_miter_ribs;
 
+std::vector<gp_Pnt> StretchCentres(const Made& made, double reach) {
+  std::vector<gp_Pnt> out;
+  for (const StretchRun& r : made.runs) {
+    Classifiers faces;
+    for (const TopoDS_Face& f : made.faces)
+      if (BRep_Tool::Surface(f) == r.surface) faces.push_back(std::make_unique<BRepTopAdaptor_FClass2d>(f, kOccTol));
+    double run[2];
+    if (faces.empty() || !KeptRun(r, faces, run)) throw Fault{VX_fxf_fault_unknown_c, {}};
+    for (double& end : run) end = CentreEnd(r, made.miters, end, reach);
+    out.push_back(CentreAt(r, 0.5 * (run[0] + run[1])));
+  }
+  return out;
+}
+
 void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out) {
   constexpr int kSteps = 32;
   std::vector<Sample> line;

@@ -547,3 +547,79 @@ TEST(KernelBlendWalk, FloorRoundAHalfCylinderARingOfTwoStretches) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block's top blended to its front and right across their sharp edge,
+// sewn into the block: the rounds along the top front edge (centre line
+// (x, 5, 35)) and the top right edge ((95, y, 35)) meet at the miter in
+// the plane x + y = 100 mm through the corner. Each round's sliver is the
+// corner's square less the ball's quarter, of area A = (1 - pi/4) r^2 and
+// centroid 0.2234 r from the walls, cut back at the miter: the block loses
+// (100 + 60) A less twice A times that. Limits with it are refused.
+TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int left = block.face("top");
+  const int right[2] = {block.face("front"), block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  // With a limit plane it is refused, the block as it was.
+  {
+    VX_PLANE_sf_s p{VX_AXIS2_sf_s{{0.03, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+    int plane = 0;
+    ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
+    VX_FACE_make_blend_o_s limited = o;
+    limited.have_limit_planes = true;
+    limited.limit_planes[0] = plane;
+    fx::Made refused;
+    EXPECT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &limited, &refused.n_sheets, &refused.sheets,
+                                 &refused.n_blends, &refused.blends, &refused.walls, &refused.ribs, &refused.fault),
+              VX_ERROR_bad_value);
+    EXPECT_EQ(refused.n_sheets, 0);
+    EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04, 1e-15);
+    EXPECT_EQ(VX_ENTITY_delete(1, &plane), 0);
+  }
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], block.body);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  if (fx::RangeTo(faces[0], {50 * kMm, 5 * kMm, 35 * kMm}) > fx::RangeTo(faces[1], {50 * kMm, 5 * kMm, 35 * kMm}))
+    std::swap(faces[0], faces[1]);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {50 * kMm, 5 * kMm, 35 * kMm}), kBall * kMm, 1e-7);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {95 * kMm, 30 * kMm, 35 * kMm}), kBall * kMm, 1e-7);
+  const double r = kBall * kMm, area = (1 - M_PI / 4) * r * r;
+  const double centroid = r * (10 - 3 * M_PI) / (3 * (4 - M_PI));
+  // (The miter's curve is approximated: the faces it bounds come out to a
+  // few 1e-4 of the slivers' volume.)
+  EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04 - (0.16 * area - 2 * area * centroid), 1e-9);
+  // Each face comes from the top and its own wall; the miter edge from the
+  // front right edge, on the plane x + y = 100 mm.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+    EXPECT_NE(std::find(from.begin(), from.end(), right[i]), from.end());
+  }
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1 || m.walls[i].topols[0] != block.edge("front right")) continue;
+    ++miters;
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 100 * kMm, 1e-6);
+  }
+  EXPECT_EQ(miters, 1);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
