@@ -457,10 +457,11 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       const bool one_solid =
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || one_solid) && o.sharp_edges == 22201
+          !o.user_surface && (!attach || (one_solid && !attached_limits)) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
-      if (sharp) {
+      bool mitered = false;
+      if (sharp) try {
         std::vector<Made> pieces;
         const size_t n = sharp->faces.size(), joints = sharp->edges.size();
         for (size_t i = 0; i < n; ++i) {
@@ -476,7 +477,6 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         if (attach) {
-          if (attached_limits) fail(VX_ERROR_bad_value);
           outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
           for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
           const auto miters = made.miters;
@@ -485,6 +485,16 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         } else {
           fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
         }
+        mitered = true;
+      } catch (const Fault&) {
+        if (!attach) throw;
+        // Sewn in, a mitered blend not made (one adding material) is walked
+        // along the whole side.
+        made = Made{};
+        rib_made = fblend::RibsMade{};
+        blend_surfaces.clear();
+      }
+      if (mitered) {
       } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
         surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
@@ -500,7 +510,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       // Sewn walls and the caller's surface are cut to the walls; so is the
       // sheet alone that is not cut to a contact run.
-      if (sharp) {
+      if (mitered) {
       } else if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
         // With 24091 a sheet alone that the walls' faces do not close off
         // (walls ending inside their bodies) ends where the shorter contact
@@ -533,7 +543,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,
                               size / std::tan(o.runout_angle), tolerance);
       }
-      if (!attach && !sharp) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      if (!attach && !mitered) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
                               static_cast<int>(f.values.size()), copy_array(f.values)};

@@ -224,7 +224,7 @@ std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 
 // A mitered blend sewn into the walls of one solid whose balls roll inside
 // it: the slivers between the blend and the walls cut off (the fault
-// unknown when there are none); VX_ERROR_bad_value for other walls.
+// unknown when there are none, for a blend that adds material).
 Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
 
 // The faces split by the tool, every piece kept.

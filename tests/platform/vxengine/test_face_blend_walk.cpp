@@ -556,7 +556,7 @@ namespace blend_walk {
 // the plane x + y = 100 mm through the corner. Each round's sliver is the
 // corner's square less the ball's quarter, of area A = (1 - pi/4) r^2 and
 // centroid 0.2234 r from the walls, cut back at the miter: the block loses
-// (100 + 60) A less twice A times that. Limits with it are refused.
+// (100 + 60) A less twice A times that.
 TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const int left = block.face("top");
@@ -565,22 +565,6 @@ TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
   VX_FACE_make_blend_o_init(&o);
   o.radius = kBall * kMm;
   o.sharp_edges = 22201;
-  // With a limit plane it is refused, the block as it was.
-  {
-    VX_PLANE_sf_s p{VX_AXIS2_sf_s{{0.03, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
-    int plane = 0;
-    ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
-    VX_FACE_make_blend_o_s limited = o;
-    limited.have_limit_planes = true;
-    limited.limit_planes[0] = plane;
-    fx::Made refused;
-    EXPECT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &limited, &refused.n_sheets, &refused.sheets,
-                                 &refused.n_blends, &refused.blends, &refused.walls, &refused.ribs, &refused.fault),
-              VX_ERROR_bad_value);
-    EXPECT_EQ(refused.n_sheets, 0);
-    EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04, 1e-15);
-    EXPECT_EQ(VX_ENTITY_delete(1, &plane), 0);
-  }
   fx::Made m;
   ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
                                &m.walls, &m.ribs, &m.fault),

@@ -133,8 +133,9 @@ typedef struct VX_FACE_make_blend_o_s {
   double runout_angle;               // radians
   VX_blend_rib_control_s rib_control;
   // Settings for walls whose faces meet at edges. 22201: a sheet alone, or
-  // a blend sewn into one solid (taking material off), blends across a
-  // side's sharp edges, stretch by stretch, the stretches meeting at miters; faces meet sharply where their normals turn by more
+  // a blend sewn into one solid without limits that takes material off,
+  // blends across a side's sharp edges, stretch by stretch, the stretches
+  // meeting at miters; faces meet sharply where their normals turn by more
   // than pi - angle (angle_set; else half a degree). 24131: a B-surface
   // wall (polynomial or rational) is grown past its domain by twice the
   // ball's width (its end spans continued), so the ball rolls on where it
