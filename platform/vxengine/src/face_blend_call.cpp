@@ -144,6 +144,40 @@ void ToWallsEnds(const Handle(Geom_Surface)& surface, const CutBox& cut, Side si
   fblend::CutToRun(surface, along, lo, hi, &made->faces, &made->walls, tolerance);
 }
 
+// Sewn into open sheet walls the blend ends where the walls do: the cuts
+// across it, in the planes of its sections, where the shorter of the two
+// contact runs ends. None when the runs are not found.
+std::vector<fblend::Limit> WallsEndLimits(const Handle(Geom_Surface)& surface, const CutBox& cut, Side sides[2],
+                                          double tolerance) {
+  if (cut.contacts[0].size() != 1 || cut.contacts[1].size() != 1) return {};
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k)
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) return {};
+  const int along = 1 - cut.contacts[0].front().first;
+  const double ends[2] = {std::max(runs[0][0], runs[1][0]), std::min(runs[0][1], runs[1][1])};
+  if (!(ends[1] > ends[0])) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  const double across[2] = {cut.box[1 - along], cut.box[3 - along]};
+  auto at = [&](double t, double c) { return along == 0 ? surface->Value(t, c) : surface->Value(c, t); };
+  const gp_Pnt inside = at(0.5 * (ends[0] + ends[1]), 0.5 * (across[0] + across[1]));
+  std::vector<fblend::Limit> limits;
+  for (const double t : ends) {
+    // Nothing to cut where the run goes to the surface's end.
+    if (t <= cut.box[along] + 1e-12 || t >= cut.box[along + 2] - 1e-12) continue;
+    gp_Pnt p[3];
+    for (int i = 0; i < 3; ++i) p[i] = at(t, across[0] + (across[1] - across[0]) * i / 2.0);
+    gp_Vec n = gp_Vec(p[0], p[1]) ^ gp_Vec(p[0], p[2]);
+    if (n.Magnitude() < 1e-300) throw Fault{VX_fxf_fault_unknown_c, {}};
+    n.Normalize();
+    if (gp_Vec(p[1], inside).Dot(n) < 0) n.Reverse();
+    const gp_Pnt o = p[1];
+    const double size = 2.0 * o.Distance(inside) + 1.0;
+    limits.push_back({BRepBuilderAPI_MakeFace(gp_Pln(o, gp_Dir(n)), -size, size, -size, size).Face(),
+                      [o, n](const gp_Pnt& q) { return gp_Vec(o, q).Dot(n) > 0.0; }, VX_fxf_fault_insufficient_c});
+  }
+  return limits;
+}
+
 // Two faces of a side meet smoothly where their normals turn by no more
 // than this: the set sharp-edge angle's supplement, else half a degree.
 double SmoothAngle(const VX_FACE_make_blend_o_s& o) {
@@ -210,7 +244,7 @@ Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, S
                   const std::vector<TopoDS_Edge>& joints, double tolerance) {
   CutBox cut;
   fblend::RibsMade none;
-  const Handle(Geom_Surface) surface =
+  Handle(Geom_Surface) surface =
       sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine && fblend::BallRolls(sides)
           ? fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut)
           : fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, fblend::RibAsk{}, tolerance, &cut,
@@ -240,12 +274,45 @@ Made StretchBlend(const VX_FACE_make_blend_o_s& o, const fblend::Sizes& sizes, S
   double box[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
   for (int end = 0; end < 2; ++end)
     box[along + 2 * end] = inner[end] || o.trim == VX_blend_trim_long_c ? longer[end] : shorter[end];
+  // A blend round a whole turn has its seam opposite the middle of the
+  // shorter contact run: the miters cut it back on both sides of that. A
+  // closed B-surface is made periodic for it.
+  const double turn = box[along + 2] - box[along];
+  Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (inner[0] && inner[1] && !spline.IsNull() && (along == 0 ? spline->IsUClosed() : spline->IsVClosed()) &&
+      !(along == 0 ? spline->IsUPeriodic() : spline->IsVPeriodic())) {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    spline->Bounds(u0, u1, v0, v1);
+    if (turn >= (along == 0 ? u1 - u0 : v1 - v0) * (1 - 1e-9)) {
+      try {
+        Handle(Geom_BSplineSurface) ring = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+        along == 0 ? ring->SetUPeriodic() : ring->SetVPeriodic();
+        surface = ring;
+      } catch (const Standard_Failure&) {
+      }
+    }
+  }
+  const bool periodic = along == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic();
+  if (periodic && inner[0] && inner[1]) {
+    const double period = along == 0 ? surface->UPeriod() : surface->VPeriod();
+    if (box[along + 2] - box[along] >= period * (1 - 1e-9)) {
+      const int k = runs[0][1] - runs[0][0] <= runs[1][1] - runs[1][0] ? 0 : 1;
+      const double middle = 0.5 * (runs[k][0] + runs[k][1]);
+      box[along] = middle - 0.5 * period;
+      box[along + 2] = middle + 0.5 * period;
+    }
+  }
   if (!(box[along + 2] > box[along])) throw Fault{VX_fxf_fault_insufficient_c, {}};
   BRepBuilderAPI_MakeFace mf(surface, box[0], box[2], box[1], box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   Made made;
   made.faces.push_back(mf.Face());
   made.walls.push_back(walls);
+  fblend::StretchRun run;
+  run.surface = surface;
+  std::copy(box, box + 4, run.box);
+  run.along = along;
+  made.runs.push_back(run);
   return made;
 }
 
@@ -351,9 +418,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       if (attach && o.partition != partition) fail(VX_ERROR_partition_mismatch);
     }
     fblend::CheckLimits(o, partition);
-    // Walls attached take limit planes and caps on the walls of one solid.
-    if (attach && o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
-    const bool attached_limits = attach && (o.have_limit_planes || o.n_caps > 0);
+    // Walls attached keep the blend's change within the limits.
+    const bool attached_limits = attach && (o.have_limit_planes || o.n_caps > 0 || o.n_limit_topols > 0);
     fblend::RibAsk rib_ask;
     Side sides[2];
     std::vector<int> bodies;
@@ -369,7 +435,6 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
       }
     }
-    if (attached_limits && bodies.size() != 1) fail(VX_ERROR_bad_value);
     const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
     const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
@@ -381,19 +446,22 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     Made made;
     CutBox cut;
     fblend::RibsMade rib_made;
+    std::vector<Handle(Geom_Surface)> blend_surfaces;  // of a mitered blend sewn in
     try {
       rib_ask = fblend::RibsOf(o.rib_control);
       if (rib_ask.kind != VX_blend_rib_none_c && o.user_surface) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
       Handle(Geom_Surface) surface;
       VX_UVBOX_s box{};
       // Blended across sharp edges of a side, each stretch on its own and
-      // the stretches mitered (the sheet alone).
+      // the stretches mitered (the sheet alone, or sewn into one solid).
+      const bool one_solid =
+          bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && !attach && o.sharp_edges == 22201
+          !o.user_surface && (!attach || (one_solid && !attached_limits)) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
-      if (sharp) {
-        if (rib_ask.kind != VX_blend_rib_none_c) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
+      bool mitered = false;
+      if (sharp) try {
         std::vector<Made> pieces;
         const size_t n = sharp->faces.size(), joints = sharp->edges.size();
         for (size_t i = 0; i < n; ++i) {
@@ -405,8 +473,28 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           if (i < joints) ends.push_back(sharp->edges[i]);
           pieces.push_back(StretchBlend(o, sizes, sub, reversed, ends, tolerance));
         }
-        fblend::PutMiters(pieces, *sharp, sides, reversed, tolerance, &made);
-        fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+        const double reach = 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
+        fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
+        if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
+        if (attach) {
+          outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
+          const auto miters = made.miters;
+          made = Made{};
+          made.miters = miters;  // the sewn body's faces are listed below
+        } else {
+          fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+        }
+        mitered = true;
+      } catch (const Fault&) {
+        if (!attach) throw;
+        // Sewn in, a mitered blend not made (one adding material) is walked
+        // along the whole side.
+        made = Made{};
+        rib_made = fblend::RibsMade{};
+        blend_surfaces.clear();
+      }
+      if (mitered) {
       } else if (o.user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
         surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
@@ -422,7 +510,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       // Sewn walls and the caller's surface are cut to the walls; so is the
       // sheet alone that is not cut to a contact run.
-      if (sharp) {
+      if (mitered) {
       } else if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
         // With 24091 a sheet alone that the walls' faces do not close off
         // (walls ending inside their bodies) ends where the shorter contact
@@ -436,7 +524,17 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           made = UntrimmedSheet(surface, cut, sides, VX_blend_trim_short_c, false, 0.0, tolerance);
           ended = true;
         }
-        if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
+        std::vector<TopoDS_Shape> walls;
+        for (int b : bodies) walls.push_back(get(b).shape);
+        if (attach && !o.user_surface && OpenSheets(bodies)) {
+          const std::vector<fblend::Limit> ends = WallsEndLimits(surface, cut, sides, tolerance);
+          if (!ends.empty())
+            fblend::KeepWithinOnSheets(ends, VX_fxf_fault_insufficient_c, walls, &outcome, tolerance);
+        }
+        if (attached_limits) {
+          fblend::LimitAttached(o, walls, &outcome, 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest()),
+                                tolerance);
+        }
         if (!attach && !ended) made = FacesOf(outcome, sides, bodies);
         if (!attach && !ended && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
           ToWallsEnds(surface, cut, sides, &made, tolerance);
@@ -445,7 +543,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,
                               size / std::tan(o.runout_angle), tolerance);
       }
-      if (!attach && !sharp) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+      if (!attach && !mitered) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
                               static_cast<int>(f.values.size()), copy_array(f.values)};
@@ -466,7 +564,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       const BodyIndex& index = body_index(bodies[0]);
       for (int i = 1; i <= index.faces().Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(index.faces()(i));
-        if (BRep_Tool::Surface(face) != outcome.blend_surface) continue;
+        const Handle(Geom_Surface) on = BRep_Tool::Surface(face);
+        if (on != outcome.blend_surface &&
+            std::find(blend_surfaces.begin(), blend_surfaces.end(), on) == blend_surfaces.end())
+          continue;
         std::vector<int> around;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
           if (!index.edge_faces().Contains(e.Current())) continue;

@@ -38,11 +38,10 @@ Wall WallOfFace(int face, bool reversed, double grow) {
   w.type = GeomAdaptor_Surface(w.surface).GetType();
   if (w.type != GeomAbs_Plane && w.type != GeomAbs_Cylinder && w.type != GeomAbs_BSplineSurface)
     throw Fault{VX_fxf_fault_unknown_c, {face}};
-  // A rational one, or one whose spans cannot be continued, keeps its
-  // domain: the ball stops where it leaves it.
+  // One whose spans cannot be continued keeps its domain: the ball stops
+  // where it leaves it.
   Handle(Geom_BSplineSurface) grown = Handle(Geom_BSplineSurface)::DownCast(w.surface);
-  if (w.type == GeomAbs_BSplineSurface && grow > 0.0 && !grown.IsNull() && !grown->IsURational() &&
-      !grown->IsVRational()) {
+  if (w.type == GeomAbs_BSplineSurface && grow > 0.0 && !grown.IsNull()) {
     try {
       for (const bool in_u : {true, false})
         if (!(in_u ? grown->IsUPeriodic() : grown->IsVPeriodic())) grown = continue_spans(grown, in_u, grow);

@@ -2,6 +2,7 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -175,6 +176,14 @@ struct RibsMade {
 Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const Sizes& sizes, int xsection,
                                   int spine, const RibAsk& ribs, double tolerance, CutBox* cut, RibsMade* made);
 
+// A stretch's blend surface, the box it was made over and its parameter
+// along the blend (the other runs across, from foot to foot).
+struct StretchRun {
+  Handle(Geom_Surface) surface;
+  double box[4] = {0, 0, 0, 0};
+  int along = 1;
+};
+
 // The blend faces made and, per face, the wall faces it was made from.
 struct Made {
   std::vector<TopoDS_Face> faces;
@@ -182,6 +191,7 @@ struct Made {
   int sheet = 0;  // the body that holds them
   // Miters: the wall edge each crosses and the plane the miter edge lies in.
   std::vector<std::pair<int, gp_Pln>> miters;
+  std::vector<StretchRun> runs;  // mitered: each stretch's surface in chain order
 };
 
 // A side whose faces meet at sharp edges: its stretches of smoothly joined
@@ -200,18 +210,37 @@ struct Stretches {
 std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed[2], double smooth);
 
 // The stretches' blends (one `Made` each, in chain order) cut at the miters
-// and sewn into one set of faces, with the miters recorded.
+// and sewn into one set of faces, with the miters recorded; the cuts reach
+// this far round each joint.
 void PutMiters(std::vector<Made> pieces, const Stretches& stretches, const Side sides[2], const bool reversed[2],
-               double tolerance, Made* made);
+               double reach, double tolerance, Made* made);
 
-// The faces cut by the plane, the side its normal points to kept (or the
-// other); the fault insufficient when nothing stays.
-void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
-                std::vector<std::vector<int>>* walls, double tolerance);
-// The faces cut by the tool faces, the pieces whose inner point lies on the
-// plane's side kept (or the other).
-void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
-                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
+// Ribs along a mitered blend: spread over the length of its centre line
+// from stretch to stretch, each stretch's from where the middle of its
+// section is kept on to the planes of the miters within `reach`.
+void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out);
+// The ball's centre at the middle of each stretch's run.
+std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
+
+// A mitered blend sewn into the walls of one solid whose balls roll inside
+// it: the slivers between the blend and the walls cut off (the fault
+// unknown when there are none, for a blend that adds material).
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
+
+// The faces split by the tool, every piece kept.
+void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
+             double tolerance);
+
+// One cut of the sheet: the tool, which pieces stay, the fault when none.
+struct Limit {
+  TopoDS_Shape tool;
+  std::function<bool(const gp_Pnt&)> keeps;
+  int fault;
+};
+
+// The limit planes (faces over the faces' box, about the foot of their
+// middle) and caps of the options as cuts.
+std::vector<Limit> PlaneAndCapLimits(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Face>& faces);
 
 // Limit planes, caps and limit topologies: checked before anything is
 // done, then cutting the sheet (the fault limit or cap when one misses it).
@@ -224,11 +253,19 @@ void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>
 void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double hi,
               std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance);
 
-// Limit planes and caps with the walls of one solid attached: the outcome
-// (the sewn solid and its history from `before`) keeps the blend's change
-// on the limits' kept sides only; VX_ERROR_bad_value for sheet walls.
-void LimitAttached(const VX_FACE_make_blend_o_s& options, const TopoDS_Shape& before, Outcome* outcome,
-                   double tolerance);
+// Limits with the walls attached: the outcome (the sewn body and its
+// history from the walls) keeps the blend's change on the limits' kept
+// sides only (of a limit topology's pieces, the one at the blend's middle;
+// an edge cuts as swept along the blend's normal by `reach`). Walls of one
+// solid, or sheets; VX_ERROR_bad_value for solids of several bodies, solids
+// with sheets, and limit topologies on sheets.
+void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
+                   double reach, double tolerance);
+void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
+                         Outcome* outcome, double tolerance);
+// The same with the cuts given: the fault when none of the blend is kept.
+void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
+                        Outcome* outcome, double tolerance);
 
 // The blend entities: the faces in chain order, then their new edges, each
 // with its sources (a face: its wall faces; a contact edge: its wall face;

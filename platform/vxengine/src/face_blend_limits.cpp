@@ -21,13 +21,6 @@
 namespace vx::fblend {
 namespace face_blend_limits {
 
-// One cut of the sheet: the tool, and which pieces stay.
-struct Limit {
-  TopoDS_Shape tool;
-  std::function<bool(const gp_Pnt&)> keeps;
-  int fault;
-};
-
 // The unit normal of a face's oriented surface at the foot of p, and the foot.
 bool FaceNormal(const TopoDS_Face& face, const gp_Pnt& p, gp_Pnt* foot, gp_Vec* n) {
   const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
@@ -116,14 +109,12 @@ void CheckLimits(const VX_FACE_make_blend_o_s& o, int partition) {
   }
 }
 
-void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* faces,
-                 std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty()) return;
-  // Planes as faces over the sheet's box.
+std::vector<Limit> PlaneAndCapLimits(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Face>& faces) {
+  // Planes as faces over the faces' box.
   Bnd_Box box;
-  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
+  for (const TopoDS_Face& f : faces) BRepBndLib::Add(f, box);
   const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
-  const gp_Pnt middle = InnerPoint((*faces)[faces->size() / 2]);
+  const gp_Pnt middle = InnerPoint(faces[faces.size() / 2]);
   std::vector<Limit> limits;
   if (o.have_limit_planes)
     for (int p : o.limit_planes) {
@@ -149,7 +140,14 @@ void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* face
                       },
                       VX_fxf_fault_cap_c});
   }
-  for (const Limit& limit : limits) Cut(limit, faces, walls, tolerance);
+  return limits;
+}
+
+void CutByLimits(const VX_FACE_make_blend_o_s& o, std::vector<TopoDS_Face>* faces,
+                 std::vector<std::vector<int>>* walls, double tolerance) {
+  if (faces->empty()) return;
+  const gp_Pnt middle = InnerPoint((*faces)[faces->size() / 2]);
+  for (const Limit& limit : PlaneAndCapLimits(o, *faces)) Cut(limit, faces, walls, tolerance);
   // A topology: the piece at the sheet's middle stays.
   for (int i = 0; i < o.n_limit_topols; ++i) {
     const Limit all_kept{get(o.limit_topols[i]).shape, [](const gp_Pnt&) { return true; }, VX_fxf_fault_limit_c};
@@ -214,32 +212,10 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
   }
 }
 
-void CutByPlane(const gp_Pln& plane, bool positive, std::vector<TopoDS_Face>* faces,
-                std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty()) return;
-  Bnd_Box box;
-  for (const TopoDS_Face& f : *faces) BRepBndLib::Add(f, box);
-  const double size = 2.0 * std::sqrt(box.SquareExtent()) + 1.0;
-  const TopoDS_Face tool = BRepBuilderAPI_MakeFace(plane, -size, size, -size, size).Face();
-  const gp_Pnt o = plane.Location();
-  const gp_Vec n(plane.Axis().Direction());
-  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
-            VX_fxf_fault_insufficient_c},
-      faces, walls, tolerance);
-}
-
-void CutByFaces(const std::vector<TopoDS_Face>& tools, const gp_Pln& plane, bool positive,
-                std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls, double tolerance) {
-  if (faces->empty() || tools.empty()) return;
-  BRep_Builder b;
-  TopoDS_Compound tool;
-  b.MakeCompound(tool);
-  for (const TopoDS_Face& f : tools) b.Add(tool, f);
-  const gp_Pnt o = plane.Location();
-  const gp_Vec n(plane.Axis().Direction());
-  Cut(Limit{tool, [o, n, positive](const gp_Pnt& q) { return (gp_Vec(o, q).Dot(n) > 0.0) == positive; },
-            VX_fxf_fault_insufficient_c},
-      faces, walls, tolerance);
+void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
+             double tolerance) {
+  if (faces->empty() || tool.IsNull()) return;
+  Cut(Limit{tool, [](const gp_Pnt&) { return true; }, VX_fxf_fault_insufficient_c}, faces, walls, tolerance);
 }
 
 void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {

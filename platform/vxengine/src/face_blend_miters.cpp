@@ -5,12 +5,16 @@
 // (where the ball touches both walls).
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <gp_Pln.hxx>
@@ -55,6 +59,50 @@ std::vector<TopoDS_Edge> SharedEdges(int a, int b) {
   return out;
 }
 
+// Whether two sharp edges are pieces of one joint: they touch at a vertex
+// and run on smoothly there.
+bool SameJoint(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  if (a.IsSame(b)) return true;
+  BRepAdaptor_Curve ca(a), cb(b);
+  for (double ta : {ca.FirstParameter(), ca.LastParameter()})
+    for (double tb : {cb.FirstParameter(), cb.LastParameter()}) {
+      gp_Pnt pa, pb;
+      gp_Vec da, db;
+      ca.D1(ta, pa, da);
+      cb.D1(tb, pb, db);
+      if (pa.Distance(pb) > 1e-6 || da.Magnitude() < 1e-12 || db.Magnitude() < 1e-12) continue;
+      if (da.IsParallel(db, 0.01)) return true;
+    }
+  return false;
+}
+
+// A point of the face a little way in from p on its boundary: toward the
+// face's inner point in its parameters (a face that turns round half a
+// cylinder has its inner point on the plane through both its edges).
+gp_Pnt NearEdge(const TopoDS_Face& face, const gp_Pnt& p) {
+  const gp_Pnt inner = InnerPoint(face);
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+  GeomAPI_ProjectPointOnSurf at(p, s), in(inner, s);
+  if (at.NbPoints() == 0 || in.NbPoints() == 0) return inner;
+  double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  at.LowerDistanceParameters(u0, v0);
+  in.LowerDistanceParameters(u1, v1);
+  // A periodic parameter into the face's own range.
+  double box[4];
+  BRepTools::UVBounds(face, box[0], box[2], box[1], box[3]);
+  double* uv[2][2] = {{&u0, &v0}, {&u1, &v1}};
+  for (int d = 0; d < 2; ++d) {
+    if (!(d == 0 ? s->IsUPeriodic() : s->IsVPeriodic())) continue;
+    const double period = d == 0 ? s->UPeriod() : s->VPeriod(), slack = 1e-9 * period;
+    for (auto& point : uv) {
+      double& t = *point[d];
+      while (t < box[d] - slack) t += period;
+      while (t > box[d + 2] + slack) t -= period;
+    }
+  }
+  return s->Value(u0 + 0.05 * (u1 - u0), v0 + 0.05 * (v1 - v0));
+}
+
 int Root(std::vector<int>& parent, int i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -72,6 +120,44 @@ bool Cross(const std::vector<TopoDS_Face>& a, const std::vector<TopoDS_Face>& b,
   section.SetFuzzyValue(tolerance);
   section.Build();
   return section.IsDone() && !section.HasErrors() && TopExp_Explorer(section.Shape(), TopAbs_EDGE).More();
+}
+
+// The faces' part within `reach` of p (a box about it).
+TopoDS_Shape Around(const std::vector<TopoDS_Face>& faces, const gp_Pnt& p, double reach, double tolerance) {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const TopoDS_Face& f : faces) builder.Add(all, f);
+  const gp_Pnt corner(p.X() - reach, p.Y() - reach, p.Z() - reach);
+  BRepAlgoAPI_Common common(all, BRepPrimAPI_MakeBox(corner, 2 * reach, 2 * reach, 2 * reach).Solid());
+  common.SetFuzzyValue(tolerance);
+  common.Build();
+  if (!common.IsDone() || common.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  return common.Shape();
+}
+
+// Whether the face lies on the wrong side of a miter's plane next to the
+// joint: most of its points within `reach` of the plane's origin (and off
+// the plane) on the side not kept. A face with no such point is not.
+bool WrongSide(const TopoDS_Face& face, const gp_Pln& plane, bool positive, double reach) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  const gp_Pnt o = plane.Location();
+  const gp_Vec n(plane.Axis().Direction());
+  constexpr int kGrid = 12;
+  BRepTopAdaptor_FClass2d inside(face, kOccTol);
+  int right = 0, wrong = 0;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j) {
+      const gp_Pnt2d uv(u0 + (u1 - u0) * (i + 0.5) / kGrid, v0 + (v1 - v0) * (j + 0.5) / kGrid);
+      if (inside.Perform(uv) != TopAbs_IN) continue;
+      const gp_Pnt q = surface->Value(uv.X(), uv.Y());
+      const double side = gp_Vec(o, q).Dot(n);
+      if (o.Distance(q) > reach || std::fabs(side) < 1e-3 * reach) continue;
+      ++((side > 0) == positive ? right : wrong);
+    }
+  return wrong > right;
 }
 
 // Of a stretch blend cut into several pieces on its side of a miter, the
@@ -139,14 +225,19 @@ std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed
     // than two make no chain.
     std::vector<std::vector<std::pair<int, TopoDS_Edge>>> next(groups);
     bool chain = true;
+    // Two stretches joined at two separate sharp edges close a ring: the
+    // second edge is the ring's last joint.
+    TopoDS_Edge ring_end;
     for (const Joint& j : sharp) {
       const int ga = group_of[j.a], gb = group_of[j.b];
       if (ga == gb) {
         chain = false;
         break;
       }
-      bool known = false;
-      for (const auto& [g, e] : next[ga]) known = known || g == gb;
+      const TopoDS_Edge* known = nullptr;
+      for (const auto& [g, e] : next[ga])
+        if (g == gb) known = &e;
+      if (known && groups == 2 && ring_end.IsNull() && !SameJoint(*known, j.edge)) ring_end = j.edge;
       if (known) continue;
       next[ga].push_back({gb, j.edge});
       next[gb].push_back({ga, j.edge});
@@ -176,7 +267,10 @@ std::optional<Stretches> SharpStretches(const Side sides[2], const bool reversed
           break;
         }
       // Round a ring: its last stretch meets the first again.
-      if (to < 0)
+      if (to < 0 && !ring_end.IsNull() && static_cast<int>(s.faces.size()) == groups) {
+        s.edges.push_back(ring_end);
+        s.closed = true;
+      } else if (to < 0)
         for (const auto& [h, e] : next[g])
           if (h == start && static_cast<int>(s.faces.size()) == groups && groups > 2) {
             s.edges.push_back(e);
@@ -222,12 +316,12 @@ gp_Pln MiterPlane(const Stretches& s, size_t i, const Side sides[2], const bool 
   gp_Vec m = WallNormal(fa, reversed[k], p) - WallNormal(fb, reversed[k], p);
   if (tangent.Magnitude() > 1e-15) m -= tangent.Normalized() * m.Dot(tangent.Normalized());
   if (m.Magnitude() < 1e-9) throw Fault{VX_fxf_fault_unknown_c, {fa, fb}};
-  *keep = InnerPoint(TopoDS::Face(get(fa).shape));
+  *keep = NearEdge(TopoDS::Face(get(fa).shape), p);
   return gp_Pln(p, gp_Dir(m));
 }
 
 void PutMiters(std::vector<Made> pieces, const Stretches& s, const Side sides[2], const bool reversed[2],
-               double tolerance, Made* made) {
+               double reach, double tolerance, Made* made) {
   std::vector<gp_Pln> planes;
   std::vector<gp_Pnt> keeps;
   for (size_t j = 0; j < s.edges.size(); ++j) {
@@ -238,22 +332,39 @@ void PutMiters(std::vector<Made> pieces, const Stretches& s, const Side sides[2]
   // Each stretch's blend cut back at the miters at its ends: where the two
   // stretches' blends cross (the ball touching both walls), else at the
   // plane; at the joint after it the side of its own face, at the one
-  // before it the other.
+  // before it the other. The cuts reach only round the joint (a plane or
+  // the other blend may cross a stretch again far off), and a piece goes
+  // that lies on the wrong side next to one of its joints.
   const std::vector<Made> whole = pieces;
-  for (size_t i = 0; i < pieces.size(); ++i)
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    std::vector<std::pair<size_t, bool>> cuts;  // joint, the plane's side kept
     for (int end = 0; end < 2; ++end) {
       if (!s.closed && ((end == 0 && i == 0) || (end == 1 && i + 1 == pieces.size()))) continue;
       const size_t joint = end == 0 ? (i + s.edges.size() - 1) % s.edges.size() : i;
       const size_t other = end == 0 ? (i + pieces.size() - 1) % pieces.size() : (i + 1) % pieces.size();
       const gp_Pln& plane = planes[joint];
       const double sign = gp_Vec(plane.Location(), keeps[joint]).Dot(gp_Vec(plane.Axis().Direction()));
-      const bool positive = end == 1 ? sign > 0 : sign < 0;
-      if (Cross(whole[i].faces, whole[other].faces, tolerance))
-        CutByFaces(whole[other].faces, plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
-      else
-        CutByPlane(plane, positive, &pieces[i].faces, &pieces[i].walls, tolerance);
-      KeepNearest(s.faces[i], &pieces[i]);
+      cuts.emplace_back(joint, end == 1 ? sign > 0 : sign < 0);
+      const TopoDS_Shape tool =
+          Cross(whole[i].faces, whole[other].faces, tolerance)
+              ? Around(whole[other].faces, plane.Location(), reach, tolerance)
+              : TopoDS_Shape(BRepBuilderAPI_MakeFace(plane, -reach, reach, -reach, reach).Face());
+      SplitBy(tool, &pieces[i].faces, &pieces[i].walls, tolerance);
     }
+    Made kept;
+    for (size_t j = 0; j < pieces[i].faces.size(); ++j) {
+      bool wrong = false;
+      for (const auto& [joint, positive] : cuts)
+        wrong = wrong || WrongSide(pieces[i].faces[j], planes[joint], positive, reach);
+      if (wrong) continue;
+      kept.faces.push_back(pieces[i].faces[j]);
+      kept.walls.push_back(pieces[i].walls[j]);
+    }
+    if (kept.faces.empty()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+    pieces[i].faces = kept.faces;
+    pieces[i].walls = kept.walls;
+    KeepNearest(s.faces[i], &pieces[i]);
+  }
   // One set of faces, the stretch blends sewn at their miter edges.
   BRepBuilderAPI_Sewing sew(10 * tolerance);
   for (const Made& p : pieces)
@@ -268,6 +379,8 @@ void PutMiters(std::vector<Made> pieces, const Stretches& s, const Side sides[2]
       made->faces.push_back(TopoDS::Face(sewn));
       made->walls.push_back(p.walls[j]);
     }
+  made->runs.clear();
+  for (const Made& p : pieces) made->runs.insert(made->runs.end(), p.runs.begin(), p.runs.end());
   for (size_t j = 0; j < s.edges.size(); ++j) made->miters.emplace_back(tag_of_shape(s.edges[j]), planes[j]);
 }
 

@@ -6,6 +6,9 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <TColGeom_Array2OfBezierSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include <algorithm>
 
@@ -30,6 +33,41 @@ double speed_across(const Handle(Geom_BSplineSurface)& s, bool in_u, double at) 
     sum += (in_u ? du : dv).Magnitude();
   }
   return sum / 5.0;
+}
+
+// Rational Bezier patches joined at C0 into one B-surface. A patch's
+// weights may come out of a segment scaled as a whole: each is scaled to
+// agree with the patch joined before it on a pole they share.
+Handle(Geom_BSplineSurface) join_rational_patches(const TColGeom_Array2OfBezierSurface& patches,
+                                                  const TColStd_Array1OfReal& uk, const TColStd_Array1OfReal& vk) {
+  const int nu = patches.ColLength(), nv = patches.RowLength();
+  const int du = patches(1, 1)->UDegree(), dv = patches(1, 1)->VDegree();
+  TColgp_Array2OfPnt poles(1, nu * du + 1, 1, nv * dv + 1);
+  TColStd_Array2OfReal weights(1, nu * du + 1, 1, nv * dv + 1);
+  weights.Init(0.0);
+  for (int i = 1; i <= nu; ++i)
+    for (int j = 1; j <= nv; ++j) {
+      const Handle(Geom_BezierSurface)& p = patches(i, j);
+      if (p->UDegree() != du || p->VDegree() != dv) fail(VX_ERROR_general_failure);
+      double scale = 0.0;
+      for (int a = 1; a <= du + 1 && scale == 0.0; ++a)
+        for (int b = 1; b <= dv + 1 && scale == 0.0; ++b) {
+          const double held = weights((i - 1) * du + a, (j - 1) * dv + b);
+          if (held > 0.0) scale = held / p->Weight(a, b);
+        }
+      if (scale == 0.0) scale = 1.0;
+      for (int a = 1; a <= du + 1; ++a)
+        for (int b = 1; b <= dv + 1; ++b) {
+          poles((i - 1) * du + a, (j - 1) * dv + b) = p->Pole(a, b);
+          weights((i - 1) * du + a, (j - 1) * dv + b) = p->Weight(a, b) * scale;
+        }
+    }
+  TColStd_Array1OfInteger um(1, nu + 1), vm(1, nv + 1);
+  um.Init(du);
+  vm.Init(dv);
+  um(1) = um(nu + 1) = du + 1;
+  vm(1) = vm(nv + 1) = dv + 1;
+  return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, du, dv);
 }
 
 }  // namespace
@@ -65,12 +103,16 @@ Handle(Geom_BSplineSurface) continue_spans(const Handle(Geom_BSplineSurface)& s,
   }
   k(1) -= before;
   k(n + 1) += after;
-  GeomConvert_CompBezierSurfacesToBSplineSurface joined(patches, uk, vk, GeomAbs_C0, GeomAbs_C0, kOccTol);
-  if (!joined.IsDone()) fail(VX_ERROR_general_failure);
-  Handle(Geom_BSplineSurface) grown =
-      new Geom_BSplineSurface(joined.Poles()->Array2(), joined.UKnots()->Array1(), joined.VKnots()->Array1(),
-                              joined.UMultiplicities()->Array1(), joined.VMultiplicities()->Array1(),
-                              joined.UDegree(), joined.VDegree());
+  Handle(Geom_BSplineSurface) grown;
+  if (s->IsURational() || s->IsVRational()) {
+    grown = join_rational_patches(patches, uk, vk);
+  } else {
+    GeomConvert_CompBezierSurfacesToBSplineSurface joined(patches, uk, vk, GeomAbs_C0, GeomAbs_C0, kOccTol);
+    if (!joined.IsDone()) fail(VX_ERROR_general_failure);
+    grown = new Geom_BSplineSurface(joined.Poles()->Array2(), joined.UKnots()->Array1(), joined.VKnots()->Array1(),
+                                    joined.UMultiplicities()->Array1(), joined.VMultiplicities()->Array1(),
+                                    joined.UDegree(), joined.VDegree());
+  }
   // The interior knots back to the multiplicities they had.
   for (int d = 0; d < 2; ++d) {
     const bool u = d == 0;
@@ -86,6 +128,12 @@ Handle(Geom_BSplineSurface) continue_spans(const Handle(Geom_BSplineSurface)& s,
         }
     }
   }
+  // The old domain must come out as it was.
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double u = u0 + (u1 - u0) * i / 4.0, v = v0 + (v1 - v0) * j / 4.0;
+      if (s->Value(u, v).Distance(grown->Value(u, v)) > 10 * kOccTol) fail(VX_ERROR_general_failure);
+    }
   return grown;
 }
 

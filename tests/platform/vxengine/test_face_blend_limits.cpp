@@ -13,7 +13,9 @@
 #include "face_blend_fixture.h"
 #include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_wire.h"
 
 namespace blend_limits {
 
@@ -102,6 +104,15 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
   int cap_face = 0, cut_face = 0;
   const int cap_sheet = PlaneSheet({0.07, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cap_face);
   int cut_sheet = PlaneSheet({0.02, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut_face);
+  // The round's section at x = 20 mm, an arc about (20, 5, 35) from the top
+  // to the front: an edge on the blend.
+  int arc = 0, wire = 0, *wire_edges = nullptr;
+  const VX_CIRCLE_sf_s circle{VX_AXIS2_sf_s{{0.02, 0.005, 0.035}, {1, 0, 0}, {0, 0, 1}}, kR};
+  ASSERT_EQ(VX_CIRCLE_create(&circle, &arc), 0);
+  const VX_INTERVAL_s quarter{0.0, M_PI / 2};
+  ASSERT_EQ(VX_CURVE_make_wire_body_2(1, &arc, &quarter, 0.0, &wire, &wire_edges), 0);
+  int arc_edge = wire_edges[0];
+  VX_MEMORY_free(wire_edges);
   char reverse[1] = {1}, keep[1] = {0};
   const struct {
     const char* name;
@@ -120,6 +131,7 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
        0.07},
       {"cap", [&](VX_FACE_make_blend_o_s& o) { o.n_caps = 1, o.caps = &cap_face, o.reverse_caps = keep; }, 0.03},
       {"topology", [&](VX_FACE_make_blend_o_s& o) { o.n_limit_topols = 1, o.limit_topols = &cut_sheet; }, 0.08},
+      {"edge", [&](VX_FACE_make_blend_o_s& o) { o.n_limit_topols = 1, o.limit_topols = &arc_edge; }, 0.08},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,12 +149,11 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
     EXPECT_NEAR(m.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
     EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
     // Sewn into the block, planes and caps keep the round on their kept
-    // sides and the sharp edge elsewhere; a limit topology is refused.
+    // sides and the sharp edge elsewhere, a limit topology the round's
+    // piece at the middle.
     o.walls = VX_blend_walls_attach_c;
     fx::Made sewn;
-    if (o.n_limit_topols > 0) {
-      EXPECT_EQ(Blend(top, front, true, true, o, &sewn), VX_ERROR_bad_value);
-    } else {
+    {
       ASSERT_EQ(Blend(top, front, true, true, o, &sewn), 0);
       ASSERT_EQ(sewn.fault.fault, VX_fxf_fault_no_fault_c);
       EXPECT_NEAR(sewn.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
@@ -156,8 +167,74 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
     }
     fixtures::delete_kernel_bodies(0);
   }
-  int kill[4] = {plane_a, plane_b, cap_sheet, cut_sheet};
-  EXPECT_EQ(VX_ENTITY_delete(4, kill), 0);
+  int kill[6] = {plane_a, plane_b, cap_sheet, cut_sheet, wire, arc};
+  EXPECT_EQ(VX_ENTITY_delete(6, kill), 0);
+}
+
+// A plate and a wall sheet standing on it (100 by 60 and 100 by 40 mm)
+// blended with the walls attached: the round ends where the walls do, and
+// between limit planes, within them the round and the walls cut back to
+// it, beyond them the walls as they were, all one sheet. A limit topology
+// on sheet walls is refused.
+TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
+  int plane_a = Plane({0.03, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  int plane_b = Plane({0.08, 0, 0}, {-1, 0, 0}, {0, 1, 0});
+  const struct {
+    const char* name;
+    int planes[2];
+    double length;
+  } cases[] = {{"none", {0, 0}, 0.1}, {"one plane", {plane_a, 0}, 0.07}, {"two planes", {plane_a, plane_b}, 0.05}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int plate = 0, wall = 0;
+    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.have_limit_planes = c.planes[0] != 0;
+    o.limit_planes[0] = c.planes[0];
+    o.limit_planes[1] = c.planes[1];
+    fx::Made m;
+    ASSERT_EQ(Blend(plate, wall, false, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_NEAR(m.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
+    // The walls lose a strip of the radius each along the round.
+    EXPECT_NEAR(fx::Amount(m.sheets[0]), 0.006 + 0.004 - 2 * kR * c.length + M_PI / 2 * kR * c.length, 1e-9);
+    EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+    int n_faces = 0, *faces = nullptr;
+    ASSERT_EQ(VX_BODY_ask_faces(m.sheets[0], &n_faces, &faces), 0);
+    VX_MEMORY_free(faces);
+    EXPECT_EQ(n_faces, 3);  // the plate, the wall, the round
+    // The round comes from both walls.
+    ASSERT_NE(m.walls, nullptr);
+    EXPECT_EQ(m.walls[0].n_topols, 2);
+    // Beyond the limit the walls still meet at the corner.
+    if (c.planes[0]) EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0}), 1e-7);
+    EXPECT_NEAR(fx::RangeTo(m.sheets[0], {0.05, 0, 0}), kR * (std::sqrt(2.0) - 1), 1e-7);
+    fixtures::delete_kernel_bodies(0);
+    int kill[1] = {m.sheets[0]};
+    EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
+  }
+  {
+    int plate = 0, wall = 0, cut = 0;
+    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    int cut_sheet = PlaneSheet({0.02, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.n_limit_topols = 1;
+    o.limit_topols = &cut_sheet;
+    fx::Made m;
+    EXPECT_EQ(Blend(plate, wall, false, true, o, &m), VX_ERROR_bad_value);
+    EXPECT_EQ(fx::Amount(plate_sheet), 0.006);
+    int kill[3] = {plate_sheet, wall_sheet, cut_sheet};
+    EXPECT_EQ(VX_ENTITY_delete(3, kill), 0);
+  }
+  int kill[2] = {plane_a, plane_b};
+  EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
 }
 
 // Ribs along the block's blend: at the asked fractions of the spine, their

@@ -178,6 +178,7 @@ namespace blend_walk {
 // plane through the edge that halves the walls (x + y = 40 mm), from the
 // floor at (45, -5, 0) to the edge at (40, 0, 5). The miter edge comes from
 // the block's edge. At the chain's ends each stops where its wall does.
+// Ribs run on from one stretch to the next.
 TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
   const fixtures::KernelBody block = fixtures::make_block(40, 30, 20);
   VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
@@ -235,6 +236,40 @@ TEST(KernelBlendWalk, FloorToTwoFacesOfABlockMiteredAtTheirEdge) {
   }
   EXPECT_EQ(miters, 1);
   EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  // Ribs spread along the centre line from stretch to stretch: 80 mm from
+  // (0, -5, 5) to the miter at (45, -5, 5) and on to (45, 30, 5), by a
+  // count or every 20 mm; their sections quarter circles of the ball.
+  const VX_VECTOR_s centres[5] = {{0, -5, 5}, {20, -5, 5}, {40, -5, 5}, {45, 10, 5}, {45, 30, 5}};
+  for (const VX_blend_rib_control_s ribs :
+       {VX_blend_rib_control_s{VX_blend_rib_count_c, 5, 1, 1, 0.0},
+        VX_blend_rib_control_s{VX_blend_rib_spacing_c, 0, 1, 1, 20 * kMm}}) {
+    SCOPED_TRACE(ribs.kind);
+    o.rib_control = ribs;
+    fx::Made r;
+    ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &r.n_sheets, &r.sheets, &r.n_blends,
+                                 &r.blends, &r.walls, &r.ribs, &r.fault),
+              0);
+    ASSERT_EQ(r.fault.fault, VX_fxf_fault_no_fault_c);
+    EXPECT_EQ(r.faces().size(), 2u);
+    ASSERT_EQ(r.ribs.n_ribs, 5);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(r.ribs.parameters[i], i / 4.0, 1e-5) << i;
+      EXPECT_NEAR(r.ribs.centres[i].x, centres[i].x * kMm, 1e-6) << i;
+      EXPECT_NEAR(r.ribs.centres[i].y, centres[i].y * kMm, 1e-6) << i;
+      EXPECT_NEAR(r.ribs.centres[i].z, centres[i].z * kMm, 1e-6) << i;
+      ASSERT_NE(r.ribs.curves[i], 0) << i;
+      for (double t : {0.0, 0.5, 1.0}) {
+        VX_INTERVAL_s range{};
+        ASSERT_EQ(VX_CURVE_ask_interval(r.ribs.curves[i], &range), 0);
+        VX_VECTOR_s p[1];
+        ASSERT_EQ(VX_CURVE_eval(r.ribs.curves[i], range.low + t * (range.high - range.low), 0, p), 0);
+        const double d = std::hypot(p[0].x - r.ribs.centres[i].x, p[0].y - r.ribs.centres[i].y,
+                                    p[0].z - r.ribs.centres[i].z);
+        EXPECT_NEAR(d, kBall * kMm, 1e-6) << i << " at " << t;
+      }
+    }
+    EXPECT_EQ(VX_ENTITY_delete(1, &r.sheets[0]), 0);
+  }
   EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
   fixtures::delete_kernel_bodies(0);
 }
@@ -326,85 +361,249 @@ namespace blend_walk {
 // ball needs the B-surface past the edge: without 24131 it ends there and
 // no miter is made; with it the wall is grown by its end spans and the
 // miter lies in x + y = 40 mm.
+// A rational front (weights 1 and 3 along x: the same plane, other
+// parameters) is grown alike.
 TEST(KernelBlendWalk, FloorToABSurfaceAndAPlaneMiteredAtTheirEdge) {
-  std::vector<double> v;
-  for (double x : {0.0, 0.04})
-    for (double z : {0.0, 0.02}) v.insert(v.end(), {x, 0.0, z});
-  int mult[2] = {2, 2};
-  double knots[2] = {0.0, 1.0};
-  VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
-                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
-                   VX_convexity_unset_c};
-  int surf = 0, sheets[2] = {0, 0};
-  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
-  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheets[0]), 0);
-  VX_ENTITY_delete(1, &surf);
-  const VX_AXIS2_sf_s side{{0.04, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.03, 0, 0}, {0.03, 0.02, 0}, {0, 0.02, 0}};
-  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &side, &sheets[1]), 0);
-  int ns = 0, nu = 0, np = 0, *sewn = nullptr, *unsewn = nullptr;
-  VX_TOPOL_array_s* problems = nullptr;
-  ASSERT_EQ(VX_BODY_sew_bodies(2, sheets, 1e-9, nullptr, &ns, &sewn, &nu, &unsewn, &np, &problems), 0);
-  ASSERT_EQ(ns, 1);
-  const int wall = sewn[0];
-  VX_MEMORY_free(sewn);
-  VX_MEMORY_free(unsewn);
-  for (int i = 0; i < np; ++i) VX_MEMORY_free(problems[i].topols);
-  VX_MEMORY_free(problems);
+  for (const bool rational : {false, true}) {
+    SCOPED_TRACE(rational ? "rational" : "polynomial");
+    std::vector<double> v;
+    for (double x : {0.0, 0.04})
+      for (double z : {0.0, 0.02}) {
+        const double w = rational && x > 0 ? 3.0 : 1.0;
+        v.insert(v.end(), {x * w, 0.0, z * w});
+        if (rational) v.push_back(w);
+      }
+    int mult[2] = {2, 2};
+    double knots[2] = {0.0, 1.0};
+    VX_BSURF_sf_s sf{1, 1, 2, 2, rational ? 4 : 3, rational, v.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult,
+                     knots, knots, VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                     VX_convexity_unset_c};
+    int surf = 0, sheets[2] = {0, 0};
+    ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+    ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheets[0]), 0);
+    VX_ENTITY_delete(1, &surf);
+    const VX_AXIS2_sf_s side{{0.04, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.03, 0, 0}, {0.03, 0.02, 0}, {0, 0.02, 0}};
+    ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &side, &sheets[1]), 0);
+    int ns = 0, nu = 0, np = 0, *sewn = nullptr, *unsewn = nullptr;
+    VX_TOPOL_array_s* problems = nullptr;
+    ASSERT_EQ(VX_BODY_sew_bodies(2, sheets, 1e-9, nullptr, &ns, &sewn, &nu, &unsewn, &np, &problems), 0);
+    ASSERT_EQ(ns, 1);
+    const int wall = sewn[0];
+    VX_MEMORY_free(sewn);
+    VX_MEMORY_free(unsewn);
+    for (int i = 0; i < np; ++i) VX_MEMORY_free(problems[i].topols);
+    VX_MEMORY_free(problems);
+    auto face_at = [&](int body, VX_VECTOR_s p) {
+      int result = 0;
+      VX_range_1_r_s range{};
+      EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+      return range.end.entity;
+    };
+    const int right[2] = {face_at(wall, {0.02, 0, 0.01}), face_at(wall, {0.04, 0.015, 0.01})};
+    ASSERT_NE(right[0], right[1]);
+    int surface = 0, cls = 0;
+    ASSERT_EQ(VX_FACE_ask_surf(right[0], &surface), 0);
+    ASSERT_EQ(VX_ENTITY_ask_class(surface, &cls), 0);
+    EXPECT_EQ(cls, VX_CLASS_bsurf);
+    VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
+    int plane = 0, floor = 0;
+    ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
+    ASSERT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
+    VX_ENTITY_delete(1, &plane);
+    const int left = face_at(floor, {0, 0, 0});
+    VX_FACE_make_blend_o_s o{};
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kBall * kMm;
+    o.walls = VX_blend_walls_unattached_c;
+    o.sharp_edges = 22201;
+    for (int overflow : {24130, 24131}) {
+      SCOPED_TRACE(overflow);
+      o.overflow = overflow;
+      fx::Made m;
+      ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                   &m.blends, &m.walls, &m.ribs, &m.fault),
+                0);
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      const std::vector<int> faces = m.faces();
+      ASSERT_EQ(faces.size(), 2u);
+      EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+      EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+      int miters = 0;
+      for (int i = 2; i < m.n_blends; ++i) {
+        if (m.walls[i].n_topols != 1) continue;
+        int c = 0;
+        ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &c), 0);
+        if (c != VX_CLASS_edge) continue;
+        ++miters;
+        VX_VECTOR_s ends[2];
+        int curve = 0, kind = 0;
+        VX_INTERVAL_s interval{};
+        logical sense = true;
+        ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+        for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 40 * kMm, 1e-5);
+      }
+      EXPECT_EQ(miters, overflow == 24131 ? 1 : 0);
+      EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+    }
+    int bodies[2] = {floor, wall};
+    EXPECT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  }
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// A half cylinder of radius 15 standing on a floor sheet: its round side
+// and its flat side (y = 0) meet at two sharp edges, a ring of two
+// stretches. The floor's blend along the flat (centre line (x, 5, 5)) and
+// round the side (centre circle of radius 20 at height 5) close the ring
+// with a miter at each edge, each miter edge from its own edge.
+TEST(KernelBlendWalk, FloorRoundAHalfCylinderARingOfTwoStretches) {
+  const fixtures::KernelBody round = fixtures::make_cylinder(15, 20);
+  fixtures::Placement at;
+  at.origin[0] = -20;
+  at.origin[2] = -1;
+  const fixtures::KernelBody half = fixtures::make_block(40, 20, 22, fixtures::kMillimetre, at);
+  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
+  subtract.function = VX_boolean_subtract_c;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(round.body, 1, &half.body, &subtract, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  VX_MEMORY_free(bodies);
   auto face_at = [&](int body, VX_VECTOR_s p) {
     int result = 0;
     VX_range_1_r_s range{};
     EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
     return range.end.entity;
   };
-  const int right[2] = {face_at(wall, {0.02, 0, 0.01}), face_at(wall, {0.04, 0.015, 0.01})};
+  const int right[2] = {face_at(round.body, {0, -15 * kMm, 10 * kMm}), face_at(round.body, {0, 0, 10 * kMm})};
   ASSERT_NE(right[0], right[1]);
-  int surface = 0, cls = 0;
-  ASSERT_EQ(VX_FACE_ask_surf(right[0], &surface), 0);
-  ASSERT_EQ(VX_ENTITY_ask_class(surface, &cls), 0);
-  EXPECT_EQ(cls, VX_CLASS_bsurf);
   VX_PLANE_sf_s p{VX_AXIS2_sf_s{{-0.05, -0.05, 0}, {0, 0, 1}, {1, 0, 0}}};
-  int plane = 0, floor = 0;
-  ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
-  ASSERT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{0.0, 0.0, 0.15, 0.15}}, &floor), 0);
-  VX_ENTITY_delete(1, &plane);
+  int surf = 0, floor = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.1, 0.1}}, &floor), 0);
+  VX_ENTITY_delete(1, &surf);
   const int left = face_at(floor, {0, 0, 0});
   VX_FACE_make_blend_o_s o{};
   VX_FACE_make_blend_o_init(&o);
   o.radius = kBall * kMm;
   o.walls = VX_blend_walls_unattached_c;
   o.sharp_edges = 22201;
-  for (int overflow : {24130, 24131}) {
-    SCOPED_TRACE(overflow);
-    o.overflow = overflow;
-    fx::Made m;
-    ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
-                                 &m.blends, &m.walls, &m.ribs, &m.fault),
-              0);
-    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
-    const std::vector<int> faces = m.faces();
-    ASSERT_EQ(faces.size(), 2u);
-    EXPECT_NEAR(fx::RangeTo(faces[0], {20 * kMm, -5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
-    EXPECT_NEAR(fx::RangeTo(faces[1], {45 * kMm, 15 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
-    int miters = 0;
-    for (int i = 2; i < m.n_blends; ++i) {
-      if (m.walls[i].n_topols != 1) continue;
-      int c = 0;
-      ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &c), 0);
-      if (c != VX_CLASS_edge) continue;
-      ++miters;
-      VX_VECTOR_s ends[2];
-      int curve = 0, kind = 0;
-      VX_INTERVAL_s interval{};
-      logical sense = true;
-      ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
-      for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 40 * kMm, 1e-5);
-    }
-    EXPECT_EQ(miters, overflow == 24131 ? 1 : 0);
-    EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  // One face round the side, one along the flat, whichever comes first.
+  if (fx::RangeTo(faces[0], {0, 5 * kMm, 5 * kMm}) < fx::RangeTo(faces[1], {0, 5 * kMm, 5 * kMm}))
+    std::swap(faces[0], faces[1]);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {0, -20 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {0, 5 * kMm, 5 * kMm}), kBall * kMm, 1e-6);
+  // The round one spans the half turn: its ends at x = -+20 mm past the
+  // edges, mitered there.
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(faces[0], &box), 0);
+  EXPECT_NEAR(box.coord[1], -20 * kMm, 1e-5);
+  EXPECT_LT(box.coord[0], -15 * kMm);
+  EXPECT_GT(box.coord[3], 15 * kMm);
+  // Two miter edges, one from each sharp edge, each on both faces.
+  std::vector<int> crossed;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1) continue;
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &cls), 0);
+    if (cls != VX_CLASS_edge) continue;
+    crossed.push_back(m.walls[i].topols[0]);
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends)
+      for (int f : faces) EXPECT_LT(fx::RangeTo(f, e), 1e-5);
   }
-  int bodies[2] = {floor, wall};
-  EXPECT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  ASSERT_EQ(crossed.size(), 2u);
+  EXPECT_NE(crossed[0], crossed[1]);
+  // The sheet closes round: no free edge runs across it at a ring's end.
+  int n_edges = 0, *edges = nullptr;
+  ASSERT_EQ(VX_BODY_ask_edges(m.sheets[0], &n_edges, &edges), 0);
+  int free_edges = 0;
+  for (int i = 0; i < n_edges; ++i) {
+    int nf = 0, *ef = nullptr;
+    ASSERT_EQ(VX_EDGE_ask_faces(edges[i], &nf, &ef), 0);
+    free_edges += nf == 1;
+    VX_MEMORY_free(ef);
+  }
+  VX_MEMORY_free(edges);
+  EXPECT_EQ(free_edges, 4);  // the two contact lines of each face
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  EXPECT_EQ(VX_ENTITY_delete(1, &floor), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// The block's top blended to its front and right across their sharp edge,
+// sewn into the block: the rounds along the top front edge (centre line
+// (x, 5, 35)) and the top right edge ((95, y, 35)) meet at the miter in
+// the plane x + y = 100 mm through the corner. Each round's sliver is the
+// corner's square less the ball's quarter, of area A = (1 - pi/4) r^2 and
+// centroid 0.2234 r from the walls, cut back at the miter: the block loses
+// (100 + 60) A less twice A times that.
+TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int left = block.face("top");
+  const int right[2] = {block.face("front"), block.face("right")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], block.body);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  std::vector<int> faces = m.faces();
+  ASSERT_EQ(faces.size(), 2u);
+  if (fx::RangeTo(faces[0], {50 * kMm, 5 * kMm, 35 * kMm}) > fx::RangeTo(faces[1], {50 * kMm, 5 * kMm, 35 * kMm}))
+    std::swap(faces[0], faces[1]);
+  EXPECT_NEAR(fx::RangeTo(faces[0], {50 * kMm, 5 * kMm, 35 * kMm}), kBall * kMm, 1e-7);
+  EXPECT_NEAR(fx::RangeTo(faces[1], {95 * kMm, 30 * kMm, 35 * kMm}), kBall * kMm, 1e-7);
+  const double r = kBall * kMm, area = (1 - M_PI / 4) * r * r;
+  const double centroid = r * (10 - 3 * M_PI) / (3 * (4 - M_PI));
+  // (The miter's curve is approximated: the faces it bounds come out to a
+  // few 1e-4 of the slivers' volume.)
+  EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04 - (0.16 * area - 2 * area * centroid), 1e-9);
+  // Each face comes from the top and its own wall; the miter edge from the
+  // front right edge, on the plane x + y = 100 mm.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+    EXPECT_NE(std::find(from.begin(), from.end(), right[i]), from.end());
+  }
+  int miters = 0;
+  for (int i = 2; i < m.n_blends; ++i) {
+    if (m.walls[i].n_topols != 1 || m.walls[i].topols[0] != block.edge("front right")) continue;
+    ++miters;
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense), 0);
+    for (const VX_VECTOR_s& e : ends) EXPECT_NEAR(e.x + e.y, 100 * kMm, 1e-6);
+  }
+  EXPECT_EQ(miters, 1);
+  fixtures::delete_kernel_bodies(0);
 }
 
 }  // namespace blend_walk

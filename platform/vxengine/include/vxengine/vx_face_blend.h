@@ -132,12 +132,14 @@ typedef struct VX_FACE_make_blend_o_s {
   int runout;                        // VX_blend_runout_c or _off_c
   double runout_angle;               // radians
   VX_blend_rib_control_s rib_control;
-  // Settings for walls whose faces meet at edges. 22201: a sheet alone
+  // Settings for walls whose faces meet at edges. 22201: a sheet alone, or
+  // a blend sewn into one solid without limits that takes material off,
   // blends across a side's sharp edges, stretch by stretch, the stretches
   // meeting at miters; faces meet sharply where their normals turn by more
-  // than pi - angle (angle_set; else half a degree). 24131: a polynomial
-  // B-surface wall is grown past its domain by twice the ball's width (its
-  // end spans continued), so the ball rolls on where it leaves the domain.
+  // than pi - angle (angle_set; else half a degree). 24131: a B-surface
+  // wall (polynomial or rational) is grown past its domain by twice the
+  // ball's width (its end spans continued), so the ball rolls on where it
+  // leaves the domain.
   // 24091: a sheet alone trimmed to the walls whose faces do not close it
   // off ends where the shorter contact run does (else the fault range). The
   // logical with 18410 is checked and changes nothing.
@@ -190,8 +192,12 @@ void VX_fxf_error_r_f(VX_fxf_error_s* fault);
 // needs the cut. Walls unattached, the blend faces are a sheet of their own
 // and the walls stay: cut where the walls' faces cut it (17402, 17401), or
 // across where the shorter (17420) or longer (17421) contact run ends.
-// Limits, caps and limit topologies cut the sheet alone (with walls
-// attached they are refused).
+// Limits, caps and limit topologies cut the sheet alone. With walls attached
+// they keep the blend's change to the walls on their kept sides (of a limit
+// topology's pieces, the one at the blend's middle) and leave the walls as
+// they were elsewhere: walls of one solid, or sheets (no limit topology
+// there); other walls are VX_ERROR_bad_value. Sewn into open sheet walls the
+// blend ends where the shorter contact run leaves them.
 //
 // blend_faces holds the blend faces in chain order, then their edges;
 // blend_walls (may be null) per entry its sources. ribs (may be null) gets

@@ -1,0 +1,131 @@
+// Limits of a blend sewn into sheet walls (limit planes and caps, and the
+// ends of the walls): within the limits the sewn sheet (the blend and the
+// walls cut back to it), beyond them the walls as they were; the pieces are
+// sewn along the limits and wall faces the limits alone cut are joined
+// again.
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+
+#include <map>
+
+#include "face_blend_internal.h"
+#include "vxengine/vx_face_blend.h"
+
+namespace vx::fblend {
+namespace face_blend_limits_sheets {
+
+std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& s) {
+  std::vector<TopoDS_Face> out;
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, TopAbs_FACE, m);
+  for (int i = 1; i <= m.Extent(); ++i) out.push_back(TopoDS::Face(m(i)));
+  return out;
+}
+
+// Each face's pieces cut by the tools (the face itself when they miss it).
+std::vector<std::vector<TopoDS_Face>> Pieces(const std::vector<TopoDS_Face>& faces, const std::vector<Limit>& limits,
+                                             double tolerance) {
+  TopTools_ListOfShape args, tools;
+  for (const TopoDS_Face& f : faces) args.Append(f);
+  for (const Limit& l : limits) tools.Append(l.tool);
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.SetNonDestructive(true);
+  split.SetFuzzyValue(tolerance);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  std::vector<std::vector<TopoDS_Face>> out;
+  for (const TopoDS_Face& f : faces) {
+    std::vector<TopoDS_Face> pieces;
+    for (const TopoDS_Shape& p : split.Modified(f))
+      if (p.ShapeType() == TopAbs_FACE) pieces.push_back(TopoDS::Face(p));
+    if (pieces.empty()) pieces.push_back(f);
+    out.push_back(pieces);
+  }
+  return out;
+}
+
+bool Within(const std::vector<Limit>& limits, const TopoDS_Face& face) {
+  const gp_Pnt q = InnerPoint(face);
+  for (const Limit& l : limits)
+    if (!l.keeps(q)) return false;
+  return true;
+}
+
+}  // namespace face_blend_limits_sheets
+
+using namespace face_blend_limits_sheets;
+
+void LimitAttachedSheets(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
+                         double tolerance) {
+  if (o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
+  std::vector<TopoDS_Face> all = FacesOf(outcome->result);
+  for (const TopoDS_Shape& w : walls)
+    for (const TopoDS_Face& f : FacesOf(w)) all.push_back(f);
+  KeepWithinOnSheets(PlaneAndCapLimits(o, all), o.n_caps > 0 ? VX_fxf_fault_cap_c : VX_fxf_fault_limit_c, walls,
+                     outcome, tolerance);
+}
+
+void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
+                        Outcome* outcome, double tolerance) {
+  const std::vector<TopoDS_Face> after = FacesOf(outcome->result);
+  std::vector<TopoDS_Face> before;
+  for (const TopoDS_Shape& w : walls)
+    for (const TopoDS_Face& f : FacesOf(w)) before.push_back(f);
+  const std::vector<std::vector<TopoDS_Face>> cut_after = Pieces(after, limits, tolerance);
+  const std::vector<std::vector<TopoDS_Face>> cut_before = Pieces(before, limits, tolerance);
+  // Within the limits the blend's result, beyond them the walls.
+  BRepBuilderAPI_Sewing sew(10 * tolerance);
+  std::vector<std::vector<TopoDS_Face>> kept_after(after.size()), kept_before(before.size());
+  bool blend_kept = false;
+  for (size_t i = 0; i < after.size(); ++i)
+    for (const TopoDS_Face& p : cut_after[i])
+      if (Within(limits, p)) {
+        kept_after[i].push_back(p);
+        sew.Add(p);
+        blend_kept = blend_kept || BRep_Tool::Surface(after[i]) == outcome->blend_surface;
+      }
+  if (!blend_kept) throw Fault{fault, {}};
+  for (size_t i = 0; i < before.size(); ++i)
+    for (const TopoDS_Face& p : cut_before[i])
+      if (!Within(limits, p)) {
+        kept_before[i].push_back(p);
+        sew.Add(p);
+      }
+  sew.Perform();
+  const TopoDS_Shape sewn = sew.SewedShape();
+  ShapeUpgrade_UnifySameDomain unify(sewn, true, true, false);
+  unify.Build();
+  const Handle(BRepTools_History) joined = unify.History();
+  // A piece as the result holds it.
+  auto image = [&](const TopoDS_Face& p) {
+    const TopoDS_Shape s = sew.IsModified(p) ? sew.Modified(p) : TopoDS_Shape(p);
+    const TopTools_ListOfShape& m = joined->Modified(s);
+    return m.IsEmpty() ? s : m.First();
+  };
+  // Each wall face's products: its pieces beyond the limits and the
+  // pieces within them of what the blend made of it.
+  BRepTools_History history;
+  std::map<const TopoDS_TShape*, size_t> index_after;
+  for (size_t i = 0; i < after.size(); ++i) index_after[after[i].TShape().get()] = i;
+  for (size_t i = 0; i < before.size(); ++i) {
+    std::vector<TopoDS_Shape> products;
+    for (const TopoDS_Face& p : kept_before[i]) products.push_back(image(p));
+    std::vector<TopoDS_Shape> made{before[i]};
+    for (const TopoDS_Shape& m : outcome->history.Modified(before[i])) made.push_back(m);
+    for (const TopoDS_Shape& m : made) {
+      const auto at = index_after.find(m.TShape().get());
+      if (at == index_after.end()) continue;
+      for (const TopoDS_Face& p : kept_after[at->second]) products.push_back(image(p));
+    }
+    for (const TopoDS_Shape& p : products)
+      if (!p.IsSame(before[i])) history.AddModified(before[i], p);
+  }
+  outcome->result = unify.Shape();
+  outcome->history = history;
+}
+
+}  // namespace vx::fblend
