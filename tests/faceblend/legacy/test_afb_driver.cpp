@@ -175,4 +175,43 @@ TEST_F(AfbLegacyDriver, AVersion89SheetRecordUpdates) {
   EXPECT_NEAR(afbtest::Amount(block.kernel.body), 2.4e-4, 1e-12);
 }
 
+// Sewn into the block at version 89, for each trim: the edge rounded with
+// the quarter cylinder (within the G0 tolerance), the blend face on the
+// block labelled from the top and front, and the part holding only what
+// the rounding adds: no sheet or copied wall beside the block.
+TEST_F(AfbLegacyDriver, ASewnVersion89BlendRoundsTheBlock) {
+  for (int trim : {0, 3}) {
+    SCOPED_TRACE(trim);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "sewn"), 0);
+    const int before = VXP_entity_count();
+    p->SetTrimBlendOption(trim);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    EXPECT_NEAR(afbtest::Amount(block.kernel.body), 2.39463495e-4, 1e-10);
+    EXPECT_EQ(AFBUtility::KernelList(VX_BODY_ask_faces, block.kernel.body).size(), 7u);
+    Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->Count(), 1);
+    const int blend = faces->Target(0)->OutputKernelEntity();
+    int body = 0;
+    ASSERT_EQ(VX_FACE_ask_body(blend, &body), 0);
+    EXPECT_EQ(body, block.kernel.body);
+    EXPECT_NEAR(afbtest::Amount(blend), 7.85398e-4, 2e-8);
+    for (double x : {0.0, 0.025, 0.05, 0.075, 0.1}) {
+      const VX_VECTOR_s axis{x, 0.005, 0.035};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(blend, &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 1e-5) << x;
+    }
+    const std::vector<tag_t> sources = faces->Target(0)->Origination(0)->SourceTags();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("top")->GetTag()), sources.end());
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("front")->GetTag()), sources.end());
+    // One face with its loop and surface, three edges with their curves and
+    // two vertices more.
+    EXPECT_EQ(VXP_entity_count(), before + 11) << "entities left beside the block";
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "sewn"), 0);
+  }
+}
+
 }  // namespace
