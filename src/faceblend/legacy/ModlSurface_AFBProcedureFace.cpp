@@ -26,6 +26,7 @@
 #include "laws/modl_law_rd_ini.h"
 #include "ledger/undo.h"
 #include "vxengine/vx_attrib.h"
+#include "vxengine/vx_face_blend_split.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
@@ -179,10 +180,11 @@ int AFBProcedureFace::AttachToOriginalWalls(AFBFeatureData* data, const std::vec
       __FILE__, __LINE__,
       [&] {
         BlendResults r;
-        const int kernel = VX_FACE_make_blend(int(walls[0].size()), walls[0].data(), int(walls[1].size()),
-                                              walls[1].data(), data->GetReverseLeftFaceNormal(),
-                                              data->GetReverseRightFaceNormal(), &options, &r.nSheets, r.sheets.out(),
-                                              &r.nBlends, r.blends.out(), r.walls.out(), &r.ribs, &r.fault);
+        const int kernel = VX_FACE_make_blend_split(int(walls[0].size()), walls[0].data(), int(walls[1].size()),
+                                                    walls[1].data(), data->GetReverseLeftFaceNormal(),
+                                                    data->GetReverseRightFaceNormal(), &options, &r.nSheets,
+                                                    r.sheets.out(), &r.nBlends, r.blends.out(), r.walls.out(),
+                                                    &r.ribs, &r.fault);
         if (kernel != 0 || r.fault.fault != VX_fxf_fault_no_fault_c || r.nSheets < 1 || !r.sheets.get()) return 0;
         std::vector<int> made;
         for (int i = 0; i < r.nBlends; ++i)
@@ -382,10 +384,11 @@ int AFBProcedureFace::MakeBlend(AFBFeatureData* data, VX_FACE_make_blend_o_s& op
           CM_start_debug_log(DebugFolder(), kDebugLog);
         }
         BlendResults r;
-        const int kernel = VX_FACE_make_blend(int(left.size()), left.data(), int(right.size()), right.data(),
-                                              data->GetReverseLeftFaceNormal(), data->GetReverseRightFaceNormal(),
-                                              &options, &r.nSheets, r.sheets.out(), &r.nBlends, r.blends.out(),
-                                              r.walls.out(), &r.ribs, &r.fault);
+        const int kernel = VX_FACE_make_blend_split(int(left.size()), left.data(), int(right.size()), right.data(),
+                                                    data->GetReverseLeftFaceNormal(),
+                                                    data->GetReverseRightFaceNormal(), &options, &r.nSheets,
+                                                    r.sheets.out(), &r.nBlends, r.blends.out(), r.walls.out(),
+                                                    &r.ribs, &r.fault);
         if (debug) CM_stop_debug_log();
         if (kernel == kPartitionMismatch)
           ERROR_internal(__FILE__, __LINE__, "blend faces are not in the same partition");

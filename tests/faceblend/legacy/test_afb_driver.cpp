@@ -11,6 +11,7 @@
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
@@ -212,6 +213,63 @@ TEST_F(AfbLegacyDriver, ASewnVersion89BlendRoundsTheBlock) {
     EXPECT_EQ(VXP_entity_count(), before + 11) << "entities left beside the block";
     ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "sewn"), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Loading the parameters with each kernel call failing in turn, answered and
+// raised: whatever it answers, the data leaves nothing on the part when it
+// goes (the spine, the kernel law spine and any piece made before the
+// failure). The block's edges are given their curves first, which the
+// kernel makes the first time an edge is asked for one.
+TEST_F(AfbLegacyDriver, ALoadThatFailsLeavesNothingOnThePart) {
+  for (int edge : AFBUtility::KernelList(VX_BODY_ask_edges, block.kernel.body))
+    Vorn::ModlMath::AfbHelper::GetVXCurveFromVXEdge(edge);
+  const auto load = [&] {
+    AFBFeatureData data;
+    try {
+      data.PopulateParmsData(r);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+    }
+  };
+  const long calls = fixtures::count_kernel_calls(load);
+  ASSERT_GT(calls, 0);
+  const int entities = VXP_entity_count(), blocks = SM_ask_block_count();
+  for (bool raising : {false, true}) {
+    SCOPED_TRACE(raising);
+    if (!raising) VXP_set_error_handler(nullptr);
+    fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, load, [&](long) {
+      EXPECT_EQ(VXP_entity_count(), entities);
+      EXPECT_EQ(SM_ask_block_count(), blocks);
+    });
+    KI_install_error_handler();
+  }
+}
+
+// The walls made again on the same data (a second procedure face): the first
+// copies go, so only one set of copies is alive and the data takes it.
+TEST_F(AfbLegacyDriver, WallsMadeTwiceKeepOneSetOfCopies) {
+  p->SetSewAllFaces(false);
+  const int before = VXP_entity_count();
+  {
+    AFBFeatureData data;
+    ASSERT_EQ(data.PopulateParmsData(r), 0);
+    data.SetUseBodyCopy(true);
+    ASSERT_EQ(data.CreateVXBlendSurfaceData(), 0);
+    const int once = VXP_entity_count();
+    std::vector<int> copies;
+    data.GetLeftWallFaces(copies);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(data.CreateVXBlendSurfaceData(), 0);
+    EXPECT_EQ(VXP_entity_count(), once);
+    logical alive = true;
+    EXPECT_EQ(VX_ENTITY_is(copies[0], &alive), 0);
+    EXPECT_FALSE(alive) << "the first copy is still there";
+  }
+  EXPECT_EQ(VXP_entity_count(), before);
 }
 
 }  // namespace
