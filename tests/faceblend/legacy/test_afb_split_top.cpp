@@ -15,10 +15,12 @@
 #include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_blend_split.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_thicken.h"
 
 namespace {
 
@@ -195,6 +197,107 @@ TEST_F(AfbLegacySplitTop, TwoSegmentsMakeOneSheet) {
   // The sheet is all the run leaves.
   sheet.reset();
   EXPECT_EQ(VXP_entity_count(), before) << made;
+}
+
+// A block whose top rises by 2 degrees from x = 50 on (a prism of the
+// profile in the front plane, 60 mm deep): the top's two faces meet at a
+// crease, so the two procedure faces meet at an even miter (flag 1), which
+// is built, and the run is still one sheet of two faces.
+class AfbLegacyCreasedTop : public afbtest::AfbBlockBlend {
+ protected:
+  void SetUp() override {
+    afbtest::AfbBlockBlend::SetUp();
+    if (HasFatalFailure()) return;
+    const double rise = 0.05 * std::tan(2 * M_PI / 180);
+    // In the frame's (x, y): x along x, y up.
+    const VX_VECTOR_s profile[5] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.04 + rise, 0}, {0.05, 0.04, 0}, {0, 0.04, 0}};
+    const VX_AXIS2_sf_s frame{{0, 0, 0}, {0, -1, 0}, {1, 0, 0}};
+    fixtures::KernelBody prism;
+    ASSERT_EQ(VX_BODY_create_sheet_planar(5, profile, &frame, &prism.body), 0);
+    const VX_BODY_thicken_o_s options = VX_BODY_thicken_o_m;
+    VX_TOPOL_track_r_s tracking{};
+    VX_TOPOL_local_r_s results{};
+    ASSERT_EQ(VX_BODY_thicken_3(prism.body, 0.06, 0, 1e-6, &options, &tracking, &results), 0);
+    VX_TOPOL_track_r_f(&tracking);
+    VX_TOPOL_local_r_f(&results);
+    for (int face : AFBUtility::KernelList(VX_BODY_ask_faces, prism.body)) {
+      VX_BOX_s box{};
+      ASSERT_EQ(VX_TOPOL_find_box(face, &box), 0);
+      if (box.coord[2] > 0.04 - 1e-9) prism.faces[box.coord[3] < 0.05 + 1e-9 ? "top a" : "top b"] = face;
+      if (box.coord[1] > -1e-9 && box.coord[4] < 1e-9) prism.faces["front"] = face;
+    }
+    ASSERT_EQ(prism.faces.size(), 3u);
+    // The kernel gives a face its surface and an edge its curve the first
+    // time they are asked for: asked here, the run's entity count holds.
+    for (int face : AFBUtility::KernelList(VX_BODY_ask_faces, prism.body)) {
+      int surface = 0;
+      ASSERT_EQ(VX_FACE_ask_surf(face, &surface), 0);
+    }
+    for (int edge : AFBUtility::KernelList(VX_BODY_ask_edges, prism.body))
+      Vorn::ModlMath::AfbHelper::GetVXCurveFromVXEdge(edge);
+    walls = fixtures::reference_body(prism);
+    p->SetLeftFaceCollector(Collector({walls.face("top a"), walls.face("top b")}));
+    p->SetRightFaceCollector(Collector({walls.face("front")}));
+    p->SetSewAllFaces(false);
+    p->SetTrimBlendOption(0);
+    p->SetAlgorithmVersion(89);
+    p->SetG0Tolerance(0.01);
+    p->SetG1Tolerance(0.5);
+  }
+  void TearDown() override {
+    VX_ENTITY_delete(1, &walls.kernel.body);
+    afbtest::AfbBlockBlend::TearDown();
+  }
+  fixtures::ReferencedBody walls;
+};
+
+TEST_F(AfbLegacyCreasedTop, AnEvenMiterJoinsTheTwoSegmentsInOneSheet) {
+  // Loading the parameters of this spine with a corner leaves a curve on the
+  // part, outside the run: what one load leaves is allowed for.
+  const int unloaded = VXP_entity_count();
+  {
+    AFBFeatureData data;
+    ASSERT_EQ(data.PopulateParmsData(r), 0);
+  }
+  const int perLoad = VXP_entity_count() - unloaded;
+  EXPECT_LE(perLoad, 1);
+  const int before = VXP_entity_count() + perLoad;
+  {
+    AFBFeatureData data;
+    ASSERT_EQ(data.PopulateParmsData(r), 0);
+    {
+      AFBProcedureFace face;
+      ASSERT_EQ(face.Create(&data), 0);
+      ASSERT_EQ(face.ProcedureFaces().size(), 2u);
+      std::vector<int> shared, left, right;
+      face.GetVXMiterEdge(face.ProcedureFaces()[0], face.ProcedureFaces()[1], shared);
+      ASSERT_EQ(shared.size(), 1u);
+      data.GetLeftWallFaces(left);
+      data.GetRightWallFaces(right);
+      EXPECT_EQ(face.GetMiterFlag(shared[0], left, right, 1.0), Vorn::ModlSurface::AFB_miter_even);
+    }
+    std::vector<int> bodies;
+    ASSERT_EQ(AFBUtility::CreateAFBBody(&data, bodies), 0);
+    ASSERT_EQ(bodies.size(), 1u);
+    Vorn::ScratchEntity sheet(bodies[0]);
+    const std::vector<int> faces = AFBUtility::KernelList(VX_BODY_ask_faces, bodies[0]);
+    ASSERT_EQ(faces.size(), 2u);
+    // Each face keeps to the quarter cylinder of its own top face, within
+    // G0, half way along it.
+    for (int f : faces) {
+      VX_BOX_s box{};
+      ASSERT_EQ(VX_TOPOL_find_box(f, &box), 0);
+      const bool first = box.coord[3] < 0.05 + 1e-4;
+      const double x = first ? 0.025 : 0.075, z = first ? 0.035 : 0.035 + 0.025 * std::tan(2 * M_PI / 180);
+      const VX_VECTOR_s axis{x, 0.005, z};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(f, &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 5e-5) << first;
+    }
+  }
+  // The sheet and the data's wall copies gone, nothing of the run is left.
+  EXPECT_EQ(VXP_entity_count(), before);
 }
 
 }  // namespace
