@@ -117,8 +117,8 @@ TopoDS_Edge SectionEdge(const TopoDS_Face& face, const Cut& cut) {
   BRepBuilderAPI_MakeEdge make(iso, lo, hi);
   if (!make.IsDone()) fail(VX_ERROR_general_failure);
   TopoDS_Edge edge = make.Edge();
-  const Handle(Geom2d_Line) line =
-      cut.along == 0 ? new Geom2d_Line(gp_Pnt2d(cut.at, 0), gp_Dir2d(0, 1)) : new Geom2d_Line(gp_Pnt2d(0, cut.at), gp_Dir2d(1, 0));
+  const Handle(Geom2d_Line) line = cut.along == 0 ? new Geom2d_Line(gp_Pnt2d(cut.at, 0), gp_Dir2d(0, 1))
+                                                  : new Geom2d_Line(gp_Pnt2d(0, cut.at), gp_Dir2d(1, 0));
   BRep_Builder().UpdateEdge(edge, line, face, BRep_Tool::Tolerance(edge));
   BRep_Builder().Range(edge, face, lo, hi);
   return edge;

@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
+#include "foundry/file.h"
+#include "foundry/om.h"
+#include "second_process.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_procedure_face.h"
@@ -28,6 +33,7 @@ using Vorn::ModlSurface::AFBFeatureData;
 using Vorn::ModlSurface::AFBProcedureFace;
 using Vorn::ModlSurface::AFBSegment;
 using Vorn::ModlSurface::AFBSegmentManager;
+using Vorn::ModlFeature::AFBParms;
 using Vorn::ModlSurface::AFBUtility;
 
 // A 100 x 60 x 40 mm block whose top is cut at x = 50 ("top a" below it,
@@ -197,6 +203,54 @@ TEST_F(AfbLegacySplitTop, TwoSegmentsMakeOneSheet) {
   // The sheet is all the run leaves.
   sheet.reset();
   EXPECT_EQ(VXP_entity_count(), before) << made;
+}
+
+const char* const kLegacyReadBack = "AFB_LEGACY_READ_BACK_FILE";
+
+// The total area of the record's labelled blend faces and their count.
+double LabelledArea(AFBParms* p, int* count) {
+  Vorn::TRACK_label_table* t = p->GetFaceTrackLabelTable();
+  *count = t ? t->Count() : 0;
+  double area = 0;
+  for (int i = 0; i < *count; ++i) area += afbtest::Amount(t->Target(i)->OutputKernelEntity());
+  return area;
+}
+
+// The reading process: the record comes back at version 89 and updates to
+// two labelled faces; lifted to version 90 it updates again.
+TEST(AfbLegacyReadBack, InANewProcess) {
+  const char* path = std::getenv(kLegacyReadBack);
+  if (!path) GTEST_SKIP() << "run by AfbLegacySplitTop.SavedAndReadBackInANewProcess";
+  AFBParms::InitMethod();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, AFBParms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(saved.feature));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetAlgorithmVersion(), 89);
+  int count = 0;
+  ASSERT_EQ(p->ApplyFeature(saved.feature, 1, 0, 0, nullptr), 0);
+  EXPECT_NEAR(LabelledArea(p, &count), 7.85398e-4, 4e-8);
+  EXPECT_EQ(count, 2);
+  p->SetAlgorithmVersion(90);
+  ASSERT_EQ(p->ApplyFeature(saved.feature, 1, 0, 0, nullptr), 0);
+  EXPECT_NEAR(LabelledArea(p, &count), 7.85398e-4, 4e-8);
+  EXPECT_GE(count, 1);
+}
+
+TEST_F(AfbLegacySplitTop, SavedAndReadBackInANewProcess) {
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ASSERT_EQ(CM_include_frec(r, false), 0);
+  char folder[] = "/tmp/afb_legacy_read_back_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/part.prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("AfbLegacyReadBack.InANewProcess", kLegacyReadBack, path, false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+  int sheet = 0;
+  VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
+  VX_ENTITY_delete(1, &sheet);
 }
 
 // A block whose top rises by 2 degrees from x = 50 on (a prism of the
