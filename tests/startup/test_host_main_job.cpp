@@ -359,23 +359,37 @@ TEST_F(Host, BlendsTheBlocksTopAndFrontAndUpdatesTheRadiusReadBack) {
   EXPECT_NE(output.find(readBack), std::string::npos) << output;
 }
 
-// The older face blend job: the block's top-front sheet blend stored at
+// The host's older face blends: the block's top-front sheet blend stored at
 // version 89 rebuilt twice by the first-generation pipeline, one segment on
-// the quarter cylinder about (x, 5, 35).
+// the quarter cylinder about (x, 5, 35); with the top split at x = 50 two
+// segments joined smoothly in one sheet, saved; the reading process updates
+// it again at version 89, then at version 90.
 TEST_F(Host, RebuildsAVersion89FaceBlendOnTheQuarterCylinder) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
-  const std::string update = "  segments 1, largest distance from the cylinder of radius 5 about (x, 5, 35) ";
-  for (int pass : {1, 2}) {
-    const std::string head = "version 89 sheet blend of radius 5 between top and front, update " +
-                             std::to_string(pass) + ": code 0\n" + update;
+  const std::string tail = " largest distance from the cylinder of radius 5 about (x, 5, 35) ";
+  const struct {
+    std::string head, shape;
+  } updates[] = {
+      {"version 89 sheet blend of radius 5 between top and front, update 1",
+       "segments 1, miter flags none, sheet bodies 1,"},
+      {"version 89 sheet blend of radius 5 between top and front, update 2",
+       "segments 1, miter flags none, sheet bodies 1,"},
+      {"the same with the top split at x = 50", "segments 2, miter flags 0, sheet bodies 1,"},
+      {"older face blend read back, updated at version 89", "segments 2, miter flags 0, sheet bodies 1,"},
+      {"lifted to version 90 and updated", "segments 1, miter flags none, sheet bodies 1,"},
+  };
+  for (const auto& u : updates) {
+    SCOPED_TRACE(u.head);
+    const std::string head = u.head + ": code 0\n  " + u.shape + tail;
     const size_t at = output.find(head);
     ASSERT_NE(at, std::string::npos) << output;
     EXPECT_LT(std::stod(output.substr(at + head.size())), 0.01);  // mm, within G0
-    EXPECT_NE(output.find("mm, area 785.398 mm2\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("mm, area 785.398 mm2, diagnostics none\n", at), std::string::npos) << output;
   }
   EXPECT_NE(output.find("== Older face blends ==\nversion 89"), std::string::npos) << output;
+  EXPECT_LT(output.find("saved at version 89 for the reading process"),
+            output.find("older face blend read back, updated at version 89"));
 }
 
 }  // namespace

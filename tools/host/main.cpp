@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
                    runReadBackFaceBlend(library.handle, options.partFile + ".afb.prt") == 0 &&
+                   runReadBackFaceBlendLegacy(library.handle, options.partFile + ".afbl.prt") == 0 &&
                    runReadBackMidsurface(library.handle, options.partFile + ".midsrf.prt") == 0 &&
                    runReadBackMeasure(library.handle, options.partFile + ".measure.prt") == 0 &&
                    runReadBackThicken(library.handle, options.partFile + ".thicken.prt") == 0 &&
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
   if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
   if (runDemoMidsurface(library.handle, options.partFile + ".midsrf.prt") != 0) return 1;
   if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
-  if (runDemoFaceBlendLegacy(library.handle) != 0) return 1;
+  if (runDemoFaceBlendLegacy(library.handle, options.partFile + ".afbl.prt") != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");

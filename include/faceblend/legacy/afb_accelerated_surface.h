@@ -66,14 +66,25 @@ class BRENFOLD_API AFBAcceleratedSurface {
                                int face[2]) const;
   int GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces, double tolerance, double& u,
                               double& v, int& face) const;
-  static int GetClosestPntTQ(const VX_VECTOR_s& point, int surface, double tolerance, double& u, double& v,
-                             double& distance);
+  // Newton steps on the surface from the middle of its box (u0, u1, v0, v1).
+  static int GetClosestPntTQ(const VX_VECTOR_s& point, int surface, const double box[4], double tolerance, double& u,
+                             double& v, double& distance);
   static int GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v, double& distance);
   static double CalculateCurvature(const Math::Vector3& planeNormal, bool oriented, const Math::Vector3 d[6]);
   // Point and derivatives up to the order (1 to 3) in part lengths: 3, 6 or
   // 10 vectors; false when the surface cannot be evaluated.
   static bool EvalDerivatives(int surface, double u, double v, int order, Math::Vector3* out);
-  static int GetDerivativeInfoFromFace(double u, double v, int face, int order, bool& oriented, Math::Vector3* out);
+  int GetDerivativeInfoFromFace(double u, double v, int face, int order, bool& oriented, Math::Vector3* out) const;
+  // A wall face's oriented surface and its box, asked of the kernel once per
+  // Create (the walls stay as they are while the loft runs); false when the
+  // kernel gives none.
+  struct WallSurface {
+    int surface = 0;
+    bool sense = true;
+    bool boxed = false;
+    double box[4] = {0, 0, 0, 0};
+  };
+  bool WallSurfaceOf(int face, WallSurface& out) const;
   static void GetMinMaxParameters(double x, double& min, double& max, bool& first);
   // The feature's law spine record, else its spine section's joined one
   // (*owned set when the caller frees it); null without either.
@@ -83,6 +94,7 @@ class BRENFOLD_API AFBAcceleratedSurface {
   std::vector<AFBSegment*> m_segments;
   std::map<int, double>* m_miterEdgeCenterRadiusMap = nullptr;
   AFBSegment* m_endTrimSgements[2] = {nullptr, nullptr};
+  mutable std::map<int, WallSurface> m_wallSurfaces;
 };
 
 }  // namespace ModlSurface

@@ -75,6 +75,14 @@ class BRENFOLD_API AFBProcedureFace : public ProcedureFace {
   // Lines with more than one entry keep their iso lines only.
   void CullTangentHoldingLines(int face, std::vector<int>& leftLines, std::vector<int>& rightLines) const;
 
+  // A blend sewn into its walls: the kernel blend of the feature data with
+  // the user's own walls attached, each of its blend faces then put on the
+  // nearest of the surfaces (a copy of it); the faces in chain order, the
+  // index of the surface each took and the walls' body. 671031 when it is
+  // not made, the part then as before.
+  int AttachToOriginalWalls(AFBFeatureData* data, const std::vector<int>& surfaces, std::vector<int>& faces,
+                            std::vector<int>& surfaceOf, int& body);
+
   const std::vector<int>& BlendEntities() const { return m_blendEntities; }
   const std::vector<int>& ProcedureFaces() const { return m_procedureFaces; }
   // The wall entities a blend entity derives from; empty when it is none.

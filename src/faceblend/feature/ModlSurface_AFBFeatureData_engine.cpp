@@ -32,6 +32,7 @@
 #include "visual/display.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_surface_lines.h"
@@ -85,18 +86,25 @@ namespace afb_engine {
 // The record as a kernel B-curve on the record's parameters (the plain
 // conversion when no B-curve is made); 0 when it does not convert.
 int KernelSpineOf(const OZ_CURVE_struct_s* record, double tolerance) {
-  int converted = 0;
-  if (TraceConvertWBToKernvexCurve(record, &converted) != 0 || !converted) return 0;
+  // Each curve made is owned until it is handed out, also when a kernel
+  // failure is raised.
+  ScratchEntity converted;
+  int made = 0;
+  if (TraceConvertWBToKernvexCurve(record, &made) != 0 || !made) return 0;
+  converted.reset(made);
   VX_INTERVAL_s own{};
-  int bcurve = 0;
+  ScratchEntity bcurve;
   logical exact = false;
-  if (VX_CURVE_ask_interval(converted, &own) != 0 ||
-      VX_CURVE_make_bcurve(converted, own, false, false, tolerance, &bcurve, &exact) != 0 || !bcurve)
-    return converted;
-  VX_GEOM_delete_single(converted);
+  made = 0;
+  const int code = VX_CURVE_ask_interval(converted.get(), &own) != 0
+                       ? 1
+                       : VX_CURVE_make_bcurve(converted.get(), own, false, false, tolerance, &made, &exact);
+  if (code != 0 || !made) return converted.release();
+  bcurve.reset(made);
   double limits[2] = {0, 0};
-  if (evcrvp(record, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
-  return bcurve;
+  if (evcrvp(record, limits) == 0)
+    VX_BCURVE_reparameterise(bcurve.get(), VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
+  return bcurve.release();
 }
 
 }  // namespace afb_engine
@@ -297,6 +305,19 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
 // both sides lie on the same body), each side's sheets then sewn: 4015302
 // when they are not.
 int AFBFeatureData::CreateVXBlendSurfaceData() {
+  // Copies an earlier call made go before new ones are made.
+  if (!m_copyOriginalFacePairs.empty()) {
+    std::vector<int> copies;
+    for (const auto& [copy, original] : m_copyOriginalFacePairs) {
+      int body = 0;
+      logical alive = false;
+      if (VX_ENTITY_is(copy, &alive) == 0 && alive && VX_FACE_ask_body(copy, &body) == 0 && body &&
+          std::find(copies.begin(), copies.end(), body) == copies.end())
+        copies.push_back(body);
+    }
+    for (int body : copies) DeleteScratchEntity(body);
+    m_copyOriginalFacePairs.clear();
+  }
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
   if (!m_useBodyCopy) {

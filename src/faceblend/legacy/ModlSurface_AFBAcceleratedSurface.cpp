@@ -189,6 +189,7 @@ bool AFBAcceleratedSurface::IsParameterizationReversed(AFBSegment* segment) cons
 BSURF_DATA* AFBAcceleratedSurface::Create() {
   if (m_segments.empty() || !m_featureData) return nullptr;
   AFBFeatureData* data = m_featureData;
+  m_wallSurfaces.clear();
   FindNewParameterRange();
   const int d = std::max(1, data->GetVDegree());
   double first[2], last[2];

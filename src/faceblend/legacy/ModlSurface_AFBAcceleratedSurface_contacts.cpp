@@ -89,10 +89,12 @@ int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, con
   double best = 1000.0;
   int found = 0;
   for (int f : faces) {
-    int surface = 0;
+    WallSurface wall;
     double a = 0, b = 0, distance = 0;
-    if (VX_FACE_ask_surf(f, &surface) != 0 || !surface) continue;
-    if (GetClosestPntTQ(point, surface, tolerance, a, b, distance) == 0 && distance < best) {
+    if (!WallSurfaceOf(f, wall)) continue;
+    const int located = wall.boxed ? GetClosestPntTQ(point, wall.surface, wall.box, tolerance, a, b, distance)
+                                   : GetClosestPntVX(point, wall.surface, a, b, distance);
+    if (located == 0 && distance < best) {
       best = distance;
       found = f;
       u = a;
@@ -104,21 +106,55 @@ int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, con
   return 0;
 }
 
-int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface, double tolerance, double& u,
-                                           double& v, double& distance) {
-  const ModlMath::VxSurface wrapped(surface);
+bool AFBAcceleratedSurface::WallSurfaceOf(int face, WallSurface& out) const {
+  if (const auto at = m_wallSurfaces.find(face); at != m_wallSurfaces.end()) {
+    out = at->second;
+    return out.surface != 0;
+  }
+  WallSurface wall;
+  logical sense = true;
+  if (VX_FACE_ask_oriented_surf(face, &wall.surface, &sense) != 0 || !wall.surface) return false;
+  wall.sense = sense;
   double ur[2], vr[2];
-  if (wrapped.AskUvBox(ur, vr)) {
-    double a = 0.5 * (ur[0] + ur[1]), b = 0.5 * (vr[0] + vr[1]), foot[3], su[3], sv[3];
-    const double p[3] = {point.x, point.y, point.z};
-    if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
-            ModlMath::SrfClosestPntRefiner::Found &&
-        Math::distance(p, foot) < tolerance) {
-      u = a;
-      v = b;
-      distance = Math::distance(p, foot);
-      return 0;
+  if (ModlMath::VxSurface(wall.surface).AskUvBox(ur, vr)) {
+    wall.boxed = true;
+    wall.box[0] = ur[0];
+    wall.box[1] = ur[1];
+    wall.box[2] = vr[0];
+    wall.box[3] = vr[1];
+  }
+  m_wallSurfaces[face] = wall;
+  out = wall;
+  return true;
+}
+
+int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface, const double box[4],
+                                           double tolerance, double& u, double& v, double& distance) {
+  // The kernel surface with the box already known.
+  class Boxed : public ModlMath::VxSurface {
+   public:
+    Boxed(int surface, const double* box) : VxSurface(surface), m_box(box) {}
+    bool AskUvBox(double u_range[2], double v_range[2]) const override {
+      u_range[0] = m_box[0];
+      u_range[1] = m_box[1];
+      v_range[0] = m_box[2];
+      v_range[1] = m_box[3];
+      return true;
     }
+
+   private:
+    const double* m_box;
+  };
+  const Boxed wrapped(surface, box);
+  double a = 0.5 * (box[0] + box[1]), b = 0.5 * (box[2] + box[3]), foot[3], su[3], sv[3];
+  const double p[3] = {point.x, point.y, point.z};
+  if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
+          ModlMath::SrfClosestPntRefiner::Found &&
+      Math::distance(p, foot) < tolerance) {
+    u = a;
+    v = b;
+    distance = Math::distance(p, foot);
+    return 0;
   }
   return GetClosestPntVX(point, surface, u, v, distance);
 }
@@ -157,12 +193,11 @@ bool AFBAcceleratedSurface::EvalDerivatives(int surface, double u, double v, int
 }
 
 int AFBAcceleratedSurface::GetDerivativeInfoFromFace(double u, double v, int face, int order, bool& oriented,
-                                                     Vector3* out) {
-  int surface = 0;
-  logical sense = true;
-  if (VX_FACE_ask_oriented_surf(face, &surface, &sense) != 0 || !surface) return 1;
-  oriented = sense;
-  return EvalDerivatives(surface, u, v, order, out) ? 0 : 1;
+                                                     Vector3* out) const {
+  WallSurface wall;
+  if (!WallSurfaceOf(face, wall)) return 1;
+  oriented = wall.sense;
+  return EvalDerivatives(wall.surface, u, v, order, out) ? 0 : 1;
 }
 
 void AFBAcceleratedSurface::GetMinMaxParameters(double x, double& min, double& max, bool& first) {

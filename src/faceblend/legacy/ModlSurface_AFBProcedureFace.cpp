@@ -4,7 +4,9 @@
 
 #include "faceblend/legacy/afb_procedure_face.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "foundry/services.h"
 #include "laws/modl_law_rd_ini.h"
 #include "ledger/undo.h"
+#include "vxengine/vx_attrib.h"
+#include "vxengine/vx_face_blend_split.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
@@ -153,6 +157,107 @@ int AFBProcedureFace::Create(FeatureData* base) {
   return MakeBlend(data, options);
 }
 
+int AFBProcedureFace::AttachToOriginalWalls(AFBFeatureData* data, const std::vector<int>& surfaces,
+                                            std::vector<int>& faces, std::vector<int>& surfaceOf, int& body) {
+  faces.clear();
+  surfaceOf.clear();
+  body = 0;
+  if (!data || surfaces.empty()) return kBlendFailed;
+  std::vector<int> walls[2];
+  data->GetLeftWallOriginalFaces(walls[0]);
+  data->GetRightWallOriginalFaces(walls[1]);
+  if (walls[0].empty() || walls[1].empty()) return kBlendFailed;
+  VX_FACE_make_blend_o_s options{};
+  OptionLawArrays laws;
+  const int code = LoadVXBlendOptions(data, nullptr, &options);
+  laws.law = options.size_laws[0];
+  if (code != 0) return code;
+  options.walls = VX_blend_walls_attach_c;
+  UndoMark<UNDO_WB_invisible> mark("AFB attach blend");
+  if (!mark.is_set()) return kBlendFailed;
+  int status = kBlendFailed;
+  Error::firewall(
+      __FILE__, __LINE__,
+      [&] {
+        BlendResults r;
+        const int kernel = VX_FACE_make_blend_split(int(walls[0].size()), walls[0].data(), int(walls[1].size()),
+                                                    walls[1].data(), data->GetReverseLeftFaceNormal(),
+                                                    data->GetReverseRightFaceNormal(), &options, &r.nSheets,
+                                                    r.sheets.out(), &r.nBlends, r.blends.out(), r.walls.out(),
+                                                    &r.ribs, &r.fault);
+        if (kernel != 0 || r.fault.fault != VX_fxf_fault_no_fault_c || r.nSheets < 1 || !r.sheets.get()) return 0;
+        std::vector<int> made;
+        for (int i = 0; i < r.nBlends; ++i)
+          if (ClassOf(r.blends.get()[i]) == VX_CLASS_face) made.push_back(r.blends.get()[i]);
+        if (made.empty()) return 0;
+        // Each blend face takes a copy of the surface nearest the middle of
+        // its box, turned to keep the face's normal.
+        std::vector<int> copies, used;
+        std::vector<char> senses;
+        for (int face : made) {
+          int own = 0;
+          VX_UVBOX_s box{};
+          VX_VECTOR_s at[1], normal{};
+          if (VX_FACE_ask_surf(face, &own) != 0 || VX_FACE_find_uvbox(face, &box) != 0) return 0;
+          const VX_UV_s mid{0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+          if (VX_SURF_eval_with_normal(own, mid, 0, 0, false, at, &normal) != 0) return 0;
+          int nearest = 0, index = 0;
+          double best = 0;
+          VX_UV_s foot{};
+          for (size_t k = 0; k < surfaces.size(); ++k) {
+            const int surface = surfaces[k];
+            VX_range_o_s o = VX_range_o_m;
+            int result = VX_range_result_no_result_c;
+            VX_range_1_r_s range{};
+            if (VX_GEOM_range_vector(surface, &at[0], &o, &result, &range) != 0 || result != VX_range_result_found_c)
+              continue;
+            if (!nearest || range.distance < best) {
+              nearest = surface;
+              index = int(k);
+              best = range.distance;
+              foot = VX_UV_s{range.end.parameters[0], range.end.parameters[1]};
+            }
+          }
+          VX_VECTOR_s there[1], turned{};
+          int copy = 0;
+          if (!nearest || VX_SURF_eval_with_normal(nearest, foot, 0, 0, false, there, &turned) != 0 ||
+              VX_ENTITY_copy(nearest, &copy) != 0)
+            return 0;
+          copies.push_back(copy);
+          used.push_back(index);
+          senses.push_back(normal.x * turned.x + normal.y * turned.y + normal.z * turned.z > 0);
+        }
+        VX_FACE_replace_surfs_o_s replace = VX_FACE_replace_surfs_o_m;
+        VX_TOPOL_track_r_s tracking{};
+        VX_TOPOL_local_r_s results{};
+        std::unique_ptr<logical[]> sense(new logical[senses.size()]);
+        std::copy(senses.begin(), senses.end(), sense.get());
+        const int replaced = VX_FACE_replace_surfs_3(int(made.size()), made.data(), copies.data(), sense.get(),
+                                                     data->GetG0Tolerance(), &replace, &tracking, &results);
+        const bool ok = replaced == 0 && results.status == VX_local_status_ok_c;
+        VX_TOPOL_local_r_f(&results);
+        VX_TOPOL_track_r_f(&tracking);
+        if (!ok) return 0;
+        std::vector<int> sorted;
+        ModlMath::AfbHelper::GetSortedBlendFaces(made, sorted);
+        faces = sorted.size() == made.size() ? sorted : made;
+        for (int face : faces)
+          surfaceOf.push_back(used[size_t(std::find(made.begin(), made.end(), face) - made.begin())]);
+        body = r.sheets.get()[0];
+        status = 0;
+        return 0;
+      },
+      Error::CatchPolicy{Error::passes_nothing});
+  if (status != 0) {
+    faces.clear();
+    surfaceOf.clear();
+    body = 0;
+    return kBlendFailed;
+  }
+  mark.keep();
+  return 0;
+}
+
 int AFBProcedureFace::LoadVXBlendOptions(AFBFeatureData* data, VX_blend_rib_control_s* ribControl,
                                          VX_FACE_make_blend_o_s* options) {
   if (!options) return 0;
@@ -279,10 +384,11 @@ int AFBProcedureFace::MakeBlend(AFBFeatureData* data, VX_FACE_make_blend_o_s& op
           CM_start_debug_log(DebugFolder(), kDebugLog);
         }
         BlendResults r;
-        const int kernel = VX_FACE_make_blend(int(left.size()), left.data(), int(right.size()), right.data(),
-                                              data->GetReverseLeftFaceNormal(), data->GetReverseRightFaceNormal(),
-                                              &options, &r.nSheets, r.sheets.out(), &r.nBlends, r.blends.out(),
-                                              r.walls.out(), &r.ribs, &r.fault);
+        const int kernel = VX_FACE_make_blend_split(int(left.size()), left.data(), int(right.size()), right.data(),
+                                                    data->GetReverseLeftFaceNormal(),
+                                                    data->GetReverseRightFaceNormal(), &options, &r.nSheets,
+                                                    r.sheets.out(), &r.nBlends, r.blends.out(), r.walls.out(),
+                                                    &r.ribs, &r.fault);
         if (debug) CM_stop_debug_log();
         if (kernel == kPartitionMismatch)
           ERROR_internal(__FILE__, __LINE__, "blend faces are not in the same partition");

@@ -2,6 +2,7 @@
 // their segments and accelerated surfaces, the miters, the end trim, the
 // blend sheets and their origination, and the run's code.
 
+#include <algorithm>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
@@ -20,6 +21,52 @@ constexpr int kSurfaceNotMade = 4015322;
 constexpr int kSurfaceNotConverged = 4015318;
 constexpr int kNoBody = 4015326;
 constexpr int kOriginationShort = 4015315;
+constexpr int kNotSewn = 671031;
+
+// A surface not made fails the run wherever its segment stands; a surface
+// that did not converge is only a warning.
+int SurfaceStatus(AFBSegmentManager& manager) {
+  bool notConverged = false;
+  const int n = manager.GetNumberOfSegments();
+  AFBSegment* s = manager.GetFirstSegment();
+  for (int i = 0; i < n && s; ++i, s = manager.GetNextSegment(s)) {
+    const int created = s->GetSurfaceCreationStatus();
+    if (created == kSurfaceNotMade || !s->GetAcceleratedFace()) return kSurfaceNotMade;
+    notConverged = notConverged || created == kSurfaceNotConverged;
+  }
+  return notConverged ? kSurfaceNotConverged : 0;
+}
+
+// A blend sewn into its walls: the kernel blend is made again on the user's
+// own walls, attached, and its faces put on the accelerated surfaces, whose
+// sheets then go. The origination follows the faces.
+int SewIntoWalls(AFBFeatureData* data, AFBProcedureFace& procedureFace, AFBSegmentManager& manager,
+                 std::vector<int>& bodies, AFBBlendFaceOrigination& origination) {
+  std::vector<int> surfaces, accelerated;
+  const int n = manager.GetNumberOfSegments();
+  AFBSegment* s = manager.GetFirstSegment();
+  for (int i = 0; i < n && s; ++i, s = manager.GetNextSegment(s)) {
+    int surface = 0;
+    const int face = s->GetAcceleratedFace();
+    if (!face || VX_FACE_ask_surf(face, &surface) != 0 || !surface) return kNotSewn;
+    surfaces.push_back(surface);
+    accelerated.push_back(face);
+  }
+  std::vector<int> faces, surfaceOf;
+  int body = 0;
+  if (const int code = procedureFace.AttachToOriginalWalls(data, surfaces, faces, surfaceOf, body)) return code;
+  // Each sewn face is labelled as the accelerated face whose surface it took.
+  AFBBlendFaceOrigination moved;
+  for (size_t i = 0; i < faces.size(); ++i)
+    for (const auto& entry : origination)
+      if (entry.first == accelerated[size_t(surfaceOf[i])]) moved.emplace_back(faces[i], entry.second);
+  VX_ENTITY_delete(int(bodies.size()), bodies.data());
+  s = manager.GetFirstSegment();
+  for (int i = 0; i < n && s; ++i, s = manager.GetNextSegment(s)) s->SetAcceleratedFace(0);
+  bodies = {body};
+  origination = moved;
+  return 0;
+}
 
 }  // namespace afb_driver
 
@@ -40,18 +87,24 @@ int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
     if (data->GetTrimBlendOption() == 0) EndTrimBlendFace(manager, data->GetG0Tolerance());
     sheet.Create(manager, data->GetG0Tolerance());
     sheet.GetBlendBodies(bodies);
+    if (!bodies.empty() && status == 0) status = SurfaceStatus(manager);
     if (!bodies.empty()) {
       std::vector<std::pair<int, int>> pairs;
       data->GetCopyOriginalFacePair(pairs);
       AFBBlendFaceOrigination origination;
       sheet.CreateFaceOriginationData(manager, pairs, origination);
-      data->SetBlendFaceOrigination(origination);
       size_t faces = 0;
       for (int body : bodies) faces += KernelList(VX_BODY_ask_faces, body).size();
       if (origination.size() < faces) {
         VX_ENTITY_delete(int(bodies.size()), bodies.data());
         return kOriginationShort;
       }
+      if (data->GetSewAllFaces() && !data->GetIsPreview() && (status == 0 || status == kSurfaceNotConverged))
+        if (const int sewn = SewIntoWalls(data, procedureFace, manager, bodies, origination)) {
+          VX_ENTITY_delete(int(bodies.size()), bodies.data());
+          return sewn;
+        }
+      data->SetBlendFaceOrigination(origination);
     }
   }
   const int n = manager.GetNumberOfSegments();
@@ -65,17 +118,6 @@ int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
       }
     }
     if (status == 0) status = kNoBody;
-  } else if (status == 0) {
-    // A surface not made fails the run wherever its segment stands; a
-    // surface that did not converge is only a warning.
-    bool notConverged = false;
-    AFBSegment* s = manager.GetFirstSegment();
-    for (int i = 0; i < n && s && status == 0; ++i, s = manager.GetNextSegment(s)) {
-      const int created = s->GetSurfaceCreationStatus();
-      if (created == kSurfaceNotMade || !s->GetAcceleratedFace()) status = kSurfaceNotMade;
-      notConverged = notConverged || created == kSurfaceNotConverged;
-    }
-    if (status == 0 && notConverged) status = kSurfaceNotConverged;
   }
   return status;
 }

@@ -11,6 +11,7 @@
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
@@ -173,6 +174,102 @@ TEST_F(AfbLegacyDriver, AVersion89SheetRecordUpdates) {
     sheets.add(sheet);
   }
   EXPECT_NEAR(afbtest::Amount(block.kernel.body), 2.4e-4, 1e-12);
+}
+
+// Sewn into the block at version 89, for each trim: the edge rounded with
+// the quarter cylinder (within the G0 tolerance), the blend face on the
+// block labelled from the top and front, and the part holding only what
+// the rounding adds: no sheet or copied wall beside the block.
+TEST_F(AfbLegacyDriver, ASewnVersion89BlendRoundsTheBlock) {
+  for (int trim : {0, 3}) {
+    SCOPED_TRACE(trim);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "sewn"), 0);
+    const int before = VXP_entity_count();
+    p->SetTrimBlendOption(trim);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    EXPECT_NEAR(afbtest::Amount(block.kernel.body), 2.39463495e-4, 1e-10);
+    EXPECT_EQ(AFBUtility::KernelList(VX_BODY_ask_faces, block.kernel.body).size(), 7u);
+    Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->Count(), 1);
+    const int blend = faces->Target(0)->OutputKernelEntity();
+    int body = 0;
+    ASSERT_EQ(VX_FACE_ask_body(blend, &body), 0);
+    EXPECT_EQ(body, block.kernel.body);
+    EXPECT_NEAR(afbtest::Amount(blend), 7.85398e-4, 2e-8);
+    for (double x : {0.0, 0.025, 0.05, 0.075, 0.1}) {
+      const VX_VECTOR_s axis{x, 0.005, 0.035};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(blend, &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 1e-5) << x;
+    }
+    const std::vector<tag_t> sources = faces->Target(0)->Origination(0)->SourceTags();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("top")->GetTag()), sources.end());
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("front")->GetTag()), sources.end());
+    // One face with its loop and surface, three edges with their curves and
+    // two vertices more.
+    EXPECT_EQ(VXP_entity_count(), before + 11) << "entities left beside the block";
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "sewn"), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Loading the parameters with each kernel call failing in turn, answered and
+// raised: whatever it answers, the data leaves nothing on the part when it
+// goes (the spine, the kernel law spine and any piece made before the
+// failure). The block's edges are given their curves first, which the
+// kernel makes the first time an edge is asked for one.
+TEST_F(AfbLegacyDriver, ALoadThatFailsLeavesNothingOnThePart) {
+  for (int edge : AFBUtility::KernelList(VX_BODY_ask_edges, block.kernel.body))
+    Vorn::ModlMath::AfbHelper::GetVXCurveFromVXEdge(edge);
+  const auto load = [&] {
+    AFBFeatureData data;
+    try {
+      data.PopulateParmsData(r);
+    } catch (const Vorn::Error::Exception& e) {
+      e.endHandling();
+    }
+  };
+  const long calls = fixtures::count_kernel_calls(load);
+  ASSERT_GT(calls, 0);
+  const int entities = VXP_entity_count(), blocks = SM_ask_block_count();
+  for (bool raising : {false, true}) {
+    SCOPED_TRACE(raising);
+    if (!raising) VXP_set_error_handler(nullptr);
+    fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, load, [&](long) {
+      EXPECT_EQ(VXP_entity_count(), entities);
+      EXPECT_EQ(SM_ask_block_count(), blocks);
+    });
+    KI_install_error_handler();
+  }
+}
+
+// The walls made again on the same data (a second procedure face): the first
+// copies go, so only one set of copies is alive and the data takes it.
+TEST_F(AfbLegacyDriver, WallsMadeTwiceKeepOneSetOfCopies) {
+  p->SetSewAllFaces(false);
+  const int before = VXP_entity_count();
+  {
+    AFBFeatureData data;
+    ASSERT_EQ(data.PopulateParmsData(r), 0);
+    data.SetUseBodyCopy(true);
+    ASSERT_EQ(data.CreateVXBlendSurfaceData(), 0);
+    const int once = VXP_entity_count();
+    std::vector<int> copies;
+    data.GetLeftWallFaces(copies);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(data.CreateVXBlendSurfaceData(), 0);
+    EXPECT_EQ(VXP_entity_count(), once);
+    logical alive = true;
+    EXPECT_EQ(VX_ENTITY_is(copies[0], &alive), 0);
+    EXPECT_FALSE(alive) << "the first copy is still there";
+  }
+  EXPECT_EQ(VXP_entity_count(), before);
 }
 
 }  // namespace
