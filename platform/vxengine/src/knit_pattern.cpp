@@ -6,6 +6,7 @@
 #include <Bnd_Box.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Solid.hxx>
 
 #include "kernel.h"
@@ -121,7 +122,9 @@ Pairing pair_free_edges(const std::vector<int>& bodies) {
   return out;
 }
 
-TopoDS_Shape solid_if_closed(const TopoDS_Shape& sewn) {
+// The sewn shell as a solid when it closes; what the fix changed joins the
+// history.
+TopoDS_Shape solid_if_closed(const TopoDS_Shape& sewn, BRepTools_History& history) {
   std::vector<TopoDS_Shape> shells;
   for (TopExp_Explorer e(sewn, TopAbs_SHELL); e.More(); e.Next()) shells.push_back(e.Current());
   if (shells.size() != 1) return sewn;
@@ -132,6 +135,7 @@ TopoDS_Shape solid_if_closed(const TopoDS_Shape& sewn) {
   ShapeFix_Solid fix;
   fix.Init(ms.Solid());
   fix.Perform();
+  if (!fix.Context().IsNull() && !fix.Context()->History().IsNull()) history.Merge(fix.Context()->History());
   return fix.Solid();
 }
 
@@ -269,7 +273,8 @@ int VX_BODY_apply_knit_pattern(int target, const VX_BODY_knit_pattern_s* pattern
       r.body = target;
       update(s, std::move(r));
     }
-    rebuild_body(target, knit_pattern::solid_if_closed(sewn), &history);
+    const TopoDS_Shape knitted = knit_pattern::solid_if_closed(sewn, history);
+    rebuild_body(target, knitted, &history);
     *status = VX_knit_status_knitted_c;
   });
 }

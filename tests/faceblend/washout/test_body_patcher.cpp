@@ -141,6 +141,93 @@ TEST_F(BodyPatcher, TheCapClosesOverTheTopFace) {
   for (const auto& [source, faces] : changed) EXPECT_EQ(source, block.face("top"));
 }
 
+// With its direction face given, the ray looks ahead only: the lid facing
+// away from the block sees nothing.
+TEST_F(BodyPatcher, TheDirectionFaceLooksAheadOnly) {
+  const std::string before = fixtures::dump_all();
+  VxBodyPatcher patcher(block.body, cap.body, kTol);
+  patcher.SetRemoveDirection(cap.face("top"), false);
+  EXPECT_EQ(patcher.PatchBody(), 671149);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  EXPECT_EQ(TrackedFaces(blockFaces), 0);
+}
+
+// A cap over the block's whole depth cuts the top into three: the two
+// pieces left both come from the top face.
+TEST_F(BodyPatcher, ATopFaceCutInTwoHasOneProductEntry) {
+  fixtures::Placement at;
+  at.origin[0] = 20;
+  at.origin[2] = 40;
+  fixtures::KernelBody wide = fixtures::make_block(60, 60, 5, kMillimetre, at);
+  const int bottom = wide.face("bottom");
+  const VX_FACE_delete_2_o_s options = VX_FACE_delete_2_o_m;
+  VX_TOPOL_track_r_s tracking{0, nullptr};
+  ASSERT_EQ(VX_FACE_delete_2(1, &bottom, &options, &tracking), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  VxBodyPatcher patcher(block.body, wide.body, kTol);
+  patcher.SetRemoveDirection(wide.face("top"), true);
+  ASSERT_EQ(patcher.PatchBody(), 0);
+  EXPECT_NEAR(fixtures::body_amount_mm(block.body), 258000.0, 1.0);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  VxBodyPatcher::Origination changed, all;
+  patcher.AskTargetFaceProduct(true, changed);
+  patcher.AskTargetFaceProduct(false, all);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].first, block.face("top"));
+  EXPECT_EQ(changed[0].second.size(), 2u);
+  EXPECT_EQ(all.size(), 6u);
+}
+
+// A lid over the whole top: its free edges lie on the top's edges, found
+// by the pair search or named by the caller, and nothing is imprinted.
+TEST_F(BodyPatcher, FreeEdgesOnTargetEdgesDivideWithoutImprint) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    const fixtures::KernelBody target = fixtures::make_block(100, 60, 40);
+    fixtures::Placement at;
+    at.origin[2] = 40;
+    fixtures::KernelBody lid = fixtures::make_block(100, 60, 5, kMillimetre, at);
+    const int bottom = lid.face("bottom");
+    const VX_FACE_delete_2_o_s options = VX_FACE_delete_2_o_m;
+    VX_TOPOL_track_r_s tracking{0, nullptr};
+    ASSERT_EQ(VX_FACE_delete_2(1, &bottom, &options, &tracking), 0);
+    VX_TOPOL_track_r_f(&tracking);
+    VxBodyPatcher patcher(target.body, lid.body, kTol);
+    patcher.SetRemoveDirection(lid.face("top"), true);
+    if (named) {
+      for (const char* side : {"front", "back", "left", "right"}) {
+        const int toolEdge = lid.edge(std::string("bottom ") + side);
+        EXPECT_TRUE(patcher.AddCoincidentEdgePair({target.edge(std::string("top ") + side)}, toolEdge)) << side;
+      }
+    } else {
+      patcher.SetFindCoincidentEdgePair(true);
+    }
+    ASSERT_EQ(patcher.PatchBody(), 0);
+    EXPECT_EQ(fixtures::body_face_count(target.body), 10);
+    EXPECT_NEAR(fixtures::body_amount_mm(target.body), 270000.0, 1.0);
+    logical alive = false;
+    VX_ENTITY_is(target.face("top"), &alive);
+    EXPECT_FALSE(alive);
+  }
+}
+
+// A sheet target: the block opened at its bottom gains the cap's faces.
+TEST_F(BodyPatcher, ASheetTargetIsPatchedToo) {
+  const int bottom = block.face("bottom");
+  const VX_FACE_delete_2_o_s options = VX_FACE_delete_2_o_m;
+  VX_TOPOL_track_r_s tracking{0, nullptr};
+  ASSERT_EQ(VX_FACE_delete_2(1, &bottom, &options, &tracking), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  const double area = fixtures::body_amount_mm(block.body);
+  VxBodyPatcher patcher(block.body, cap.body, kTol);
+  ASSERT_EQ(Patch(patcher), 0);
+  int type = 0;
+  ASSERT_EQ(VX_BODY_ask_type(block.body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_sheet_c);
+  EXPECT_EQ(fixtures::body_face_count(block.body), 10);
+  EXPECT_NEAR(fixtures::body_amount_mm(block.body), area + 1000.0, 0.01);
+}
+
 TEST_F(BodyPatcher, RefusalsLeaveTheBlockAsItWas) {
   fixtures::Placement beside;
   beside.origin[0] = 300;
