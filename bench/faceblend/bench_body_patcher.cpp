@@ -8,6 +8,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <string>
 #include <vector>
 
 #include "faceblend/washout/vx_body_patcher.h"
@@ -78,7 +79,10 @@ void Patch(benchmark::State& state, int n) {
       state.ResumeTiming();
       const int code = patcher.PatchBody();
       state.PauseTiming();
-      if (code != 0) state.SkipWithError("the patch failed");
+      if (code != 0) {
+        state.SkipWithError(("the patch failed: " + std::to_string(code)).c_str());
+        break;
+      }
     }
     state.ResumeTiming();
   }

@@ -136,6 +136,18 @@ std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_
   return out;
 }
 
+// Whether points along the edge all lie within the tolerance of the shape.
+bool lies_on(const TopoDS_Edge& edge, const TopoDS_Shape& onto, double tolerance) {
+  constexpr int kSamples = 8;
+  BRepAdaptor_Curve c(edge);
+  for (int i = 0; i <= kSamples; ++i) {
+    const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / kSamples);
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), onto);
+    if (!d.IsDone() || d.Value() > tolerance) return false;
+  }
+  return true;
+}
+
 TopoDS_Compound compound_of(const std::vector<TopoDS_Edge>& edges) {
   BRep_Builder bb;
   TopoDS_Compound c;
@@ -228,7 +240,11 @@ std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
   std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
   for (int i = 0; i < n_curves; ++i) {
     const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
-    std::vector<TopoDS_Edge> projected = project_normal(source, onto, tolerance);
+    // A curve lying on the body is its own image (the split cuts it at the
+    // faces' boundaries); the projection may lose pieces of it across many faces.
+    std::vector<TopoDS_Edge> projected;
+    if (nearest_only && lies_on(source, onto, tolerance)) projected.push_back(source);
+    else projected = project_normal(source, onto, tolerance);
     if (nearest_only && projected.size() > 1) {
       std::vector<double> away;
       for (const TopoDS_Edge& e : projected) {
