@@ -278,6 +278,43 @@ TEST_F(KnitPatch, FacesDeletedOpenOrHealed) {
   EXPECT_EQ(VX_FACE_delete_2(2, two, nullptr, &tracking), VX_ERROR_bad_value);
 }
 
+// Curves lying on the body across many faces: the top cut into 64 strips,
+// then a rectangle over 40 of them; its run closes and cuts every strip it
+// crosses.
+TEST_F(KnitPatch, ACurveOnTheBodyAcrossManyFacesImprintsWhole) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  auto imprint = [&](const std::vector<VX_LINE_sf_s>& lines, const std::vector<double>& lengths) {
+    std::vector<int> curves;
+    std::vector<VX_INTERVAL_s> intervals;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      int line = 0;
+      EXPECT_EQ(VX_LINE_create(&lines[i], &line), 0);
+      curves.push_back(line);
+      intervals.push_back({0, lengths[i]});
+    }
+    const VX_BODY_imprint_cus_normal_o_s options = VX_BODY_imprint_cus_normal_o_m;
+    VX_TOPOL_track_r_s made{0, nullptr};
+    EXPECT_EQ(VX_BODY_imprint_cus_normal(block.body, int(curves.size()), curves.data(), intervals.data(), 1e-5, &options,
+                                         &made), 0);
+    int products = 0;
+    for (int i = 0; i < made.n_track_records; ++i) products += made.track_records[i].n_product_topols;
+    VX_TOPOL_track_r_f(&made);
+    EXPECT_EQ(VX_ENTITY_delete(int(curves.size()), curves.data()), 0);
+    return products;
+  };
+  std::vector<VX_LINE_sf_s> strips;
+  for (int k = 1; k < 64; ++k) strips.push_back({{0.1 * k / 64, 0, 0.04}, {0, 1, 0}});
+  imprint(strips, std::vector<double>(strips.size(), 0.06));
+  ASSERT_EQ(fixtures::body_face_count(block.body), 69);
+  const std::vector<VX_LINE_sf_s> rim = {{{0.02, 0.01, 0.04}, {1, 0, 0}}, {{0.08, 0.01, 0.04}, {0, 1, 0}},
+                                         {{0.08, 0.05, 0.04}, {-1, 0, 0}}, {{0.02, 0.05, 0.04}, {0, -1, 0}}};
+  // Two sides across 39 strip lines (40 pieces each), two within a strip;
+  // the 38 strips crossed whole fall in three, the two at the ends in two.
+  EXPECT_EQ(imprint(rim, {0.06, 0.04, 0.06, 0.04}), 2 * 40 + 2);
+  EXPECT_EQ(fixtures::body_face_count(block.body), 69 + 2 * 38 + 2);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+}
+
 TEST_F(KnitPatch, AttributesFollowSplitsAndGoBackWithMarks) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   int attdef = 0;
