@@ -3,9 +3,25 @@
 // definition's name, owner classes and field count, and its int fields.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "occt.h"
+
 namespace vx {
+
+// The innermost mark's id, 0 when none stands (marks.cpp).
+int top_mark_id();
+// Roll-back of attributes with the marks: going to a mark gives every owner
+// the attributes it held at the mark; a deleted mark's record passes to the
+// enclosing one (0: none).
+void attributes_goto(int mark);
+void attributes_mark_deleted(int mark, int outer);
+// After a rebuild: every product of an attributed old sub-entity that has a
+// tag of its own and no attributes gets copies of the old one's.
+void attributes_follow(const std::vector<std::pair<int, TopoDS_Shape>>& old_shapes, const BRepTools_History& history);
+// The tags among these that carry attributes.
+std::vector<int> attributed_among(const std::vector<int>& tags);
 
 struct StoredAttribute {
   std::string name;

@@ -38,6 +38,40 @@ Store& store() {
   return s;
 }
 
+// Roll-back of the store: per mark, the attributes each owner held when the
+// first change to them was made after the mark.
+using Held = std::vector<std::pair<int, Attribute>>;
+std::map<int, std::map<int, Held>>& attribute_logs() {
+  static std::map<int, std::map<int, Held>> logs;
+  return logs;
+}
+
+void remember(int owner) {
+  const int mark = top_mark_id();
+  if (mark == 0) return;
+  std::map<int, Held>& log = attribute_logs()[mark];
+  if (log.count(owner)) return;
+  Held held;
+  const Store& s = store();
+  if (auto it = s.by_owner.find(owner); it != s.by_owner.end())
+    for (int h : it->second) held.emplace_back(h, s.attributes.at(h));
+  log.emplace(owner, std::move(held));
+}
+
+void restore(int owner, Held& held) {
+  Store& s = store();
+  if (auto it = s.by_owner.find(owner); it != s.by_owner.end()) {
+    for (int h : it->second) s.attributes.erase(h);
+    s.by_owner.erase(it);
+  }
+  if (held.empty()) return;
+  std::vector<int>& list = s.by_owner[owner];
+  for (auto& [h, a] : held) {
+    list.push_back(h);
+    s.attributes[h] = std::move(a);
+  }
+}
+
 bool owner_alive(int owner) {
   const Record* r = find(owner);
   return r != nullptr && r->kind != Kind::None;
@@ -63,6 +97,7 @@ void prune() {
       ++it;
       continue;
     }
+    remember(it->first);
     for (int a : it->second) s.attributes.erase(a);
     it = s.by_owner.erase(it);
   }
@@ -76,6 +111,7 @@ int add_attribute(int owner, int attdef) {
     prune();
     pruned_at = std::max<size_t>(64, 2 * s.attributes.size());
   }
+  remember(owner);
   const int handle = s.next++;
   s.attributes[handle] = Attribute{owner, attdef, std::vector<std::vector<int>>(static_cast<size_t>(d.n_fields))};
   s.by_owner[owner].push_back(handle);
@@ -83,6 +119,50 @@ int add_attribute(int owner, int attdef) {
 }
 
 }  // namespace
+
+void attributes_goto(int mark) {
+  auto& logs = attribute_logs();
+  // Newest first, so that each owner ends as it was at the mark.
+  for (auto it = logs.rbegin(); it != logs.rend() && it->first >= mark; ++it)
+    for (auto& [owner, held] : it->second) restore(owner, held);
+  logs.erase(logs.lower_bound(mark), logs.end());
+}
+
+void attributes_mark_deleted(int mark, int outer) {
+  auto& logs = attribute_logs();
+  auto it = logs.find(mark);
+  if (it == logs.end()) return;
+  if (outer != 0) {
+    std::map<int, Held>& into = logs[outer];
+    for (auto& [owner, held] : it->second) into.try_emplace(owner, std::move(held));
+  }
+  logs.erase(mark);
+}
+
+void attributes_follow(const std::vector<std::pair<int, TopoDS_Shape>>& old_shapes, const BRepTools_History& history) {
+  Store& s = store();
+  for (const auto& [tag, shape] : old_shapes) {
+    auto owned = s.by_owner.find(tag);
+    if (owned == s.by_owner.end()) continue;
+    const std::vector<int> sources = owned->second;
+    for (const TopoDS_Shape& product : history.Modified(shape)) {
+      const int to = tag_of_shape(product);
+      if (to == 0 || to == tag || s.by_owner.count(to)) continue;
+      for (int a : sources) {
+        const Attribute from = s.attributes.at(a);
+        const int made = add_attribute(to, from.definition);
+        s.attributes.at(made).fields = from.fields;
+      }
+    }
+  }
+}
+
+std::vector<int> attributed_among(const std::vector<int>& tags) {
+  std::vector<int> out;
+  for (int t : tags)
+    if (store().by_owner.count(t)) out.push_back(t);
+  return out;
+}
 
 std::vector<StoredAttribute> attributes_of_entity(int owner) {
   std::vector<StoredAttribute> out;
@@ -134,6 +214,7 @@ void drop_attributes(const std::vector<int>& handles) {
   for (int h : handles) {
     auto it = s.attributes.find(h);
     if (it == s.attributes.end()) continue;
+    remember(it->second.owner);
     auto owned = s.by_owner.find(it->second.owner);
     if (owned != s.by_owner.end()) {
       std::erase(owned->second, h);
@@ -198,6 +279,7 @@ int VX_ATTRIB_set_ints(int attrib, int field, int n, const int* values) {
     Attribute& a = attribute_of(attrib);
     if (field < 0 || field >= static_cast<int>(a.fields.size()) || n < 0 || (n > 0 && !values))
       fail(VX_ERROR_bad_value);
+    remember(a.owner);
     a.fields[static_cast<size_t>(field)].assign(values, values + n);
   });
 }
@@ -230,6 +312,24 @@ int VX_ENTITY_ask_attribs(int entity, int attdef, int* n, int** attribs) {
       for (int a : it->second)
         if (store().attributes.at(a).definition == attdef) found.push_back(a);
     put_tags(found, n, attribs);
+  });
+}
+
+int VX_ENTITY_delete_attribs(int entity, int attdef) {
+  VX_WRITE({
+    get(entity);
+    definition_of(attdef);
+    Store& s = store();
+    auto it = s.by_owner.find(entity);
+    if (it == s.by_owner.end()) return;
+    remember(entity);
+    std::vector<int>& list = it->second;
+    std::erase_if(list, [&](int h) {
+      if (s.attributes.at(h).definition != attdef) return false;
+      s.attributes.erase(h);
+      return true;
+    });
+    if (list.empty()) s.by_owner.erase(it);
   });
 }
 

@@ -2,6 +2,7 @@
 // direction, and imprinted: the projection's edges split the faces and the
 // new edges come back, with tracking for the face imprint.
 
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepProj_Projection.hxx>
@@ -135,6 +136,18 @@ std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_
   return out;
 }
 
+// Whether points along the edge all lie within the tolerance of the shape.
+bool lies_on(const TopoDS_Edge& edge, const TopoDS_Shape& onto, double tolerance) {
+  constexpr int kSamples = 8;
+  BRepAdaptor_Curve c(edge);
+  for (int i = 0; i <= kSamples; ++i) {
+    const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / kSamples);
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), onto);
+    if (!d.IsDone() || d.Value() > tolerance) return false;
+  }
+  return true;
+}
+
 TopoDS_Compound compound_of(const std::vector<TopoDS_Edge>& edges) {
   BRep_Builder bb;
   TopoDS_Compound c;
@@ -162,7 +175,33 @@ int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_P
 std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
                                                       double tolerance) {
   if (pieces.empty()) return {};
-  return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+  if (pieces.size() == 1) return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+  // Pieces that meet end to end share their vertices first: a closed run of
+  // pieces inside a face then splits it.
+  TopTools_ListOfShape args;
+  for (const TopoDS_Edge& e : pieces) args.Append(e);
+  BRepAlgoAPI_BuilderAlgo joined;
+  joined.SetArguments(args);
+  joined.SetFuzzyValue(tolerance);
+  joined.SetNonDestructive(true);
+  joined.Build();
+  if (!joined.IsDone() || joined.HasErrors()) return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+  TopTools_IndexedMapOfShape shared;
+  TopExp::MapShapes(joined.Shape(), TopAbs_EDGE, shared);
+  std::vector<TopoDS_Edge> edges;
+  for (int i = 1; i <= shared.Extent(); ++i) edges.push_back(TopoDS::Edge(shared(i)));
+  const std::vector<std::vector<TopoDS_Shape>> images = imprint_section_images(body, compound_of(edges), tolerance).edges;
+  std::vector<std::vector<TopoDS_Shape>> out(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    TopTools_ListOfShape products = joined.Modified(pieces[k]);
+    if (products.IsEmpty()) products.Append(pieces[k]);
+    for (const TopoDS_Shape& p : products) {
+      const int i = shared.FindIndex(p);
+      if (i > 0 && static_cast<size_t>(i) <= images.size())
+        out[k].insert(out[k].end(), images[i - 1].begin(), images[i - 1].end());
+    }
+  }
+  return out;
 }
 
 std::vector<int> flat_tags(const std::vector<std::vector<TopoDS_Shape>>& images) {
@@ -195,12 +234,30 @@ int faces_compound(int n_faces, const int* faces, TopoDS_Compound* onto,
 
 std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
                                          const std::vector<std::pair<int, TopoDS_Shape>>& face_shapes, int n_curves,
-                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance) {
+                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance,
+                                         bool nearest_only) {
   std::vector<TopoDS_Edge> pieces;
   std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
   for (int i = 0; i < n_curves; ++i) {
     const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
-    for (const TopoDS_Edge& e : project_normal(source, onto, tolerance)) {
+    // A curve lying on the body is its own image (the split cuts it at the
+    // faces' boundaries); the projection may lose pieces of it across many faces.
+    std::vector<TopoDS_Edge> projected;
+    if (nearest_only && lies_on(source, onto, tolerance)) projected.push_back(source);
+    else projected = project_normal(source, onto, tolerance);
+    if (nearest_only && projected.size() > 1) {
+      std::vector<double> away;
+      for (const TopoDS_Edge& e : projected) {
+        BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(middle_of(e)).Vertex(), source);
+        away.push_back(d.IsDone() ? d.Value() : 0.0);
+      }
+      const double nearest = *std::min_element(away.begin(), away.end());
+      std::vector<TopoDS_Edge> kept;
+      for (size_t k = 0; k < projected.size(); ++k)
+        if (away[k] <= nearest + 10 * tolerance + 1e-6) kept.push_back(projected[k]);
+      projected = std::move(kept);
+    }
+    for (const TopoDS_Edge& e : projected) {
       pieces.push_back(e);
       origin.emplace_back(i, face_near(face_shapes, middle_of(e), 10 * tolerance + 1e-6));
     }

@@ -29,9 +29,12 @@ int faces_compound(int n_faces, const int* faces, TopoDS_Compound* onto,
 // along the normals of onto and imprinted on the body: one record of type
 // create per curve that left edges, originals the face of face_shapes the
 // first piece lies on and the curve, products its new edges in curve order.
+// nearest_only: of a curve's projections only those as near to it as the
+// nearest one (a curve on the body leaves no image on the faces across).
 std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
                                          const std::vector<std::pair<int, TopoDS_Shape>>& face_shapes, int n_curves,
-                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance);
+                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance,
+                                         bool nearest_only = false);
 
 }  // namespace imprint_detail
 }  // namespace vx

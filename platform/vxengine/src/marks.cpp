@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "attrib_store.h"
 #include "kernel.h"
 #include "vxengine/vx_platform.h"
 
@@ -79,6 +80,8 @@ void replay(Mark& m) {
 
 bool marks_active() { return !marks().stack.empty(); }
 
+int top_mark_id() { return marks().stack.empty() ? 0 : marks().stack.back().id; }
+
 void journal(int tag, const Record* before) {
   auto& st = marks().stack;
   if (st.empty()) return;
@@ -116,6 +119,7 @@ void mark_goto(int mark) {
     st.pop_back();
   }
   replay(st.back());
+  attributes_goto(mark);
 }
 
 void mark_delete(int mark) {
@@ -129,6 +133,7 @@ void mark_delete(int mark) {
       if (!added && before.what == Before::What::Whole) widen(it->second, *before.record);
     }
   }
+  attributes_mark_deleted(mark, i > 0 ? st[i - 1].id : 0);
   st.erase(st.begin() + i);
 }
 

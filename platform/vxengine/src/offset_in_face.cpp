@@ -335,7 +335,7 @@ int VX_BODY_imprint_cus_normal(int body, int n_curves, const int* curves, const 
     std::vector<std::pair<int, TopoDS_Shape>> faces;
     const BodyIndex& index = body_index(body);
     for (int i = 1; i <= index.faces().Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces()(i)), index.faces()(i));
-    const std::vector<Track> tracks = imprint_normal_tracks(body, onto, faces, n_curves, curves, intervals, tol);
+    const std::vector<Track> tracks = imprint_normal_tracks(body, onto, faces, n_curves, curves, intervals, tol, true);
     if (!tracks.empty()) put_tracking(tracks, tracking);
   });
 }

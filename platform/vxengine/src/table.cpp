@@ -8,6 +8,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include "attrib_store.h"
 #include "kernel.h"
 
 namespace vx {
@@ -439,6 +440,11 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   if (!groups_of_body(body).empty())
     for (int t : old_subs)
       if (const Record* r = find(t); r && keyed_by_shape(r->kind)) grouped_shapes.emplace_back(t, r->shape);
+  // Attributes follow every product of their owner.
+  std::vector<std::pair<int, TopoDS_Shape>> attributed_shapes;
+  if (history)
+    for (int t : attributed_among(old_subs))
+      if (const Record* r = find(t); r && keyed_by_shape(r->kind)) attributed_shapes.emplace_back(t, r->shape);
   // Products of modified sub-shapes take the old tag; the first product only.
   std::unordered_map<const void*, int> inherited;
   if (history) {
@@ -558,6 +564,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   brec.subs = std::move(subs);
   update(body, std::move(brec));
   if (!grouped_shapes.empty()) groups_follow(body, grouped_shapes, history);
+  if (!attributed_shapes.empty()) attributes_follow(attributed_shapes, *history);
 }
 
 int make_body(const TopoDS_Shape& shape) {

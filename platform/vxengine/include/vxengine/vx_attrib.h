@@ -41,6 +41,8 @@ int VX_ATTRIB_ask_ints(int attrib, int field, int* n, int** values);
 // The attributes of the definition on the entity, in creation order
 // (caller-freed); count 0 when none.
 int VX_ENTITY_ask_attribs(int entity, int attdef, int* n, int** attribs);
+// Removes the entity's attributes of the definition (none: nothing to do).
+int VX_ENTITY_delete_attribs(int entity, int attdef);
 // The entity's first attribute of the definition in *attrib, 0 when it has
 // none (code 0).
 int VX_ENTITY_ask_first_attrib(int entity, int attdef, int* attrib);
