@@ -257,12 +257,18 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
 // history from the walls) keeps the blend's change on the limits' kept
 // sides only (of a limit topology's pieces, the one at the blend's middle;
 // an edge cuts as swept along the blend's normal by `reach`). Walls of one
-// solid, or sheets; VX_ERROR_bad_value for solids of several bodies, solids
-// with sheets, and limit topologies on sheets.
+// solid, or sheets; VX_ERROR_bad_value for solids of several bodies and
+// solids with sheets.
 void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
                    double reach, double tolerance);
 void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
-                         Outcome* outcome, double tolerance);
+                         Outcome* outcome, double reach, double tolerance);
+// The blend faces of a worked-out result.
+std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome);
+// A limit topology as a cutting tool: a face or body as it is, an edge
+// swept along the blend's normal by `reach` each way (the blend's size when
+// not positive).
+TopoDS_Shape LimitTopologyTool(int topol, const std::vector<TopoDS_Face>& blend, double reach);
 // The same with the cuts given: the fault when none of the blend is kept.
 void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
                         Outcome* outcome, double tolerance);

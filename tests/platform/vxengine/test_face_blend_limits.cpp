@@ -174,8 +174,8 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
 // A plate and a wall sheet standing on it (100 by 60 and 100 by 40 mm)
 // blended with the walls attached: the round ends where the walls do, and
 // between limit planes, within them the round and the walls cut back to
-// it, beyond them the walls as they were, all one sheet. A limit topology
-// on sheet walls is refused.
+// it, beyond them the walls as they were, all one sheet; a limit topology
+// the same, on its side at the round's middle.
 TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
   int plane_a = Plane({0.03, 0, 0}, {1, 0, 0}, {0, 1, 0});
   int plane_b = Plane({0.08, 0, 0}, {-1, 0, 0}, {0, 1, 0});
@@ -218,9 +218,11 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
     EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
   }
   {
+    // A sheet across the walls at x 20: the side at the round's middle
+    // keeps the round, the other keeps the corner.
     int plate = 0, wall = 0, cut = 0;
-    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
-    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
     int cut_sheet = PlaneSheet({0.02, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut);
     VX_FACE_make_blend_o_s o;
     VX_FACE_make_blend_o_init(&o);
@@ -228,7 +230,33 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
     o.n_limit_topols = 1;
     o.limit_topols = &cut_sheet;
     fx::Made m;
-    EXPECT_EQ(Blend(plate, wall, false, true, o, &m), VX_ERROR_bad_value);
+    ASSERT_EQ(Blend(plate, wall, false, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.08, 1e-6 * kR * 0.08);
+    EXPECT_NEAR(fx::Amount(m.sheets[0]), 0.006 + 0.004 - 2 * kR * 0.08 + M_PI / 2 * kR * 0.08, 1e-9);
+    EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+    EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0}), 1e-7);
+    EXPECT_NEAR(fx::RangeTo(m.sheets[0], {0.05, 0, 0}), kR * (std::sqrt(2.0) - 1), 1e-7);
+    fixtures::delete_kernel_bodies(0);
+    int kill[2] = {m.sheets[0], cut_sheet};
+    EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+  }
+  {
+    // A sheet that misses the round cuts none of it away.
+    int plate = 0, wall = 0, cut = 0;
+    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    int cut_sheet = PlaneSheet({0.2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.n_limit_topols = 1;
+    o.limit_topols = &cut_sheet;
+    fx::Made m;
+    EXPECT_EQ(Blend(plate, wall, false, true, o, &m), 0);
+    EXPECT_EQ(m.fault.fault, VX_fxf_fault_limit_c);
+    EXPECT_EQ(m.n_sheets, 0);
     EXPECT_EQ(fx::Amount(plate_sheet), 0.006);
     int kill[3] = {plate_sheet, wall_sheet, cut_sheet};
     EXPECT_EQ(VX_ENTITY_delete(3, kill), 0);
