@@ -7,6 +7,8 @@
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 
@@ -52,13 +54,27 @@ std::vector<std::vector<TopoDS_Face>> Pieces(const std::vector<TopoDS_Face>& fac
   return out;
 }
 
+// The point of the blend nearest its faces' centroid (a face's inner point
+// may lie at its end, a half turn's centroid off it).
+gp_Pnt Middle(const std::vector<TopoDS_Face>& blend) {
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  for (const TopoDS_Face& f : blend) b.Add(faces, f);
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(faces, props);
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(props.CentreOfMass()).Vertex(), faces);
+  if (!d.IsDone() || d.NbSolution() == 0) throw Fault{VX_fxf_fault_unknown_c, {}};
+  return d.PointOnShape2(1);
+}
+
 // A limit topology's cut: the blend's pieces cut by the tool, those at the
 // blend's middle kept (the fault limit when it cuts none away); a point
 // is within when its nearest blend piece is kept.
 Limit TopologyLimit(int topol, const std::vector<TopoDS_Face>& blend, double reach, double tolerance) {
   const TopoDS_Shape tool = LimitTopologyTool(topol, blend, reach);
   const std::vector<std::vector<TopoDS_Face>> cut = Pieces(blend, {Limit{tool, {}, VX_fxf_fault_limit_c}}, tolerance);
-  const TopoDS_Vertex middle = BRepBuilderAPI_MakeVertex(InnerPoint(blend[blend.size() / 2])).Vertex();
+  const TopoDS_Vertex middle = BRepBuilderAPI_MakeVertex(Middle(blend)).Vertex();
   std::vector<std::pair<TopoDS_Face, bool>> pieces;
   size_t n_kept = 0;
   for (const std::vector<TopoDS_Face>& of_face : cut)
