@@ -456,8 +456,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       // the stretches mitered (the sheet alone, or sewn into one solid).
       const bool one_solid =
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
+      bool all_sheets = true;
+      for (int body : bodies) all_sheets = all_sheets && !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || (one_solid && !attached_limits)) && o.sharp_edges == 22201
+          !o.user_surface && (!attach || ((one_solid || all_sheets) && !attached_limits)) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       bool mitered = false;
@@ -477,7 +479,13 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         if (attach) {
-          outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          if (one_solid) {
+            outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          } else {
+            std::vector<TopoDS_Shape> walls;
+            for (int body : bodies) walls.push_back(get(body).shape);
+            outcome = fblend::MitersAttachedSheets(made, sides, walls, tolerance);
+          }
           for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
           const auto miters = made.miters;
           made = Made{};

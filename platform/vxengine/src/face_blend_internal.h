@@ -226,6 +226,11 @@ std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 // it: the slivers between the blend and the walls cut off (the fault
 // unknown when there are none, for a blend that adds material).
 Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
+// The same sewn into sheet walls: their faces split along the blend's edges,
+// the slivers between the blend and the corner dropped (the fault unknown
+// when there are none).
+Outcome MitersAttachedSheets(const Made& made, const Side sides[2], const std::vector<TopoDS_Shape>& walls,
+                             double tolerance);
 
 // The faces split by the tool, every piece kept.
 void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,

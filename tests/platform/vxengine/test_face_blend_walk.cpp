@@ -607,3 +607,58 @@ TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The face of a sheet nearest the point.
+int FaceAt(int body, VX_VECTOR_s p) {
+  int result = 0;
+  VX_range_1_r_s range{};
+  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+  return range.end.entity;
+}
+
+// The same corner as sheets: the block's top, and its front and right as
+// one sheet. The mitered blend sewn in makes one sheet: the top loses the
+// strips along both edges (less their square at the corner), the front and
+// the right the strips below the top, and the rounds take their place.
+TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoSheets) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int top_sheet = 0, side_sheet = 0;
+  const int top_face = block.face("top"), side_faces[2] = {block.face("front"), block.face("right")};
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &top_face, &top_sheet), 0);
+  ASSERT_EQ(VX_FACE_make_sheet_body(2, side_faces, &side_sheet), 0);
+  const int left = FaceAt(top_sheet, {0.05, 0.03, 0.04});
+  const int right[2] = {FaceAt(side_sheet, {0.05, 0, 0.02}), FaceAt(side_sheet, {0.1, 0.03, 0.02})};
+  ASSERT_NE(right[0], right[1]);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+  ASSERT_EQ(m.faces().size(), 2u);
+  const double r = kBall * kMm;
+  const double walls = 0.1 * 0.06 + 0.1 * 0.04 + 0.06 * 0.04;
+  // (The miter's approximated curve: within a few 1e-3 of the corner's square.)
+  EXPECT_NEAR(fx::Amount(m.sheets[0]), walls - (0.16 * r - r * r) - 0.16 * r + m.area(), 4e-3 * r * r);
+  // The old edges are gone, the walls away from them stay.
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.05, 0, 0.04}), 0.2 * r);
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.1, 0.03, 0.04}), 0.2 * r);
+  EXPECT_LT(fx::RangeTo(m.sheets[0], {0.05, 0.03, 0.04}), 1e-7);
+  EXPECT_LT(fx::RangeTo(m.sheets[0], {0.05, 0, 0.02}), 1e-7);
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+  }
+  int kill[1] = {m.sheets[0]};
+  EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
