@@ -2,6 +2,7 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -51,7 +52,11 @@ TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge);
 struct Outcome {
   TopoDS_Shape result;
   Handle(Geom_Surface) blend_surface;
+  std::vector<Handle(Geom_Surface)> stretch_surfaces;  // of a mitered blend
   BRepTools_History history;
+  bool on_blend(const Handle(Geom_Surface)& s) const {
+    return s == blend_surface || std::find(stretch_surfaces.begin(), stretch_surfaces.end(), s) != stretch_surfaces.end();
+  }
 };
 
 // Sections, splits, keeps the sides the blend continues and sews (a fault is

@@ -109,7 +109,7 @@ TopoDS_Shape PieceAt(const TopoDS_Shape& shape, const TopoDS_Shape& tool, const 
 std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome) {
   std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface)
+    if (outcome.on_blend(BRep_Tool::Surface(TopoDS::Face(f.Current()))))
       faces.push_back(TopoDS::Face(f.Current()));
   return faces;
 }

@@ -145,7 +145,7 @@ void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::
       if (Within(limits, p)) {
         kept_after[i].push_back(p);
         sew.Add(p);
-        blend_kept = blend_kept || BRep_Tool::Surface(after[i]) == outcome->blend_surface;
+        blend_kept = blend_kept || outcome->on_blend(BRep_Tool::Surface(after[i]));
       }
   if (!blend_kept) throw Fault{fault, {}};
   for (size_t i = 0; i < before.size(); ++i)
