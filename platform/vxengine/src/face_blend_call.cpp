@@ -515,7 +515,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       } catch (const Fault& f) {
         // A limit that keeps none of it is the answer whichever way it is made.
         if (!attach || f.token == VX_fxf_fault_limit_c || f.token == VX_fxf_fault_cap_c) throw;
-        // Sewn in, a mitered blend not made (one adding material) is walked
+        // Sewn in, a mitered blend not made (nothing closed off) is walked
         // along the whole side.
         made = Made{};
         rib_made = fblend::RibsMade{};

@@ -227,9 +227,9 @@ void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out)
 // The ball's centre at the middle of each stretch's run.
 std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 
-// A mitered blend sewn into the walls of one solid whose balls roll inside
-// it: the slivers between the blend and the walls cut off (the fault
-// unknown when there are none, for a blend that adds material).
+// A mitered blend sewn into the walls of one solid: the slivers between the
+// blend and the walls cut off, or where the balls roll outside, the
+// spandrels added (the fault unknown when none is closed off).
 Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
 // The same sewn into sheet walls: their faces split along the blend's edges,
 // the slivers between the blend and the corner dropped (the fault unknown

@@ -725,3 +725,56 @@ TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoSheetsWithALimit) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// A block of 40 by 30 by 20 mm united onto a plate at (30, 15), the plate's
+// top blended to the block's four sides: a ring of four stretches mitered
+// at the outer edges, the balls outside the solid. The spandrels are added:
+// (1 - pi/4) r^2 along the 140 mm of sides and, past each corner under both
+// rounds, the integral of h(t) 2t over t in [0, r] (h the height of the
+// round t from its wall).
+TEST(KernelBlendWalk, FloorRoundABlockMiteredSewnInAddsMaterial) {
+  const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+  fixtures::Placement on;
+  on.origin[0] = 30;
+  on.origin[1] = 15;
+  on.origin[2] = 10;
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &block.body, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  const int body = bodies[0];
+  VX_MEMORY_free(bodies);
+  const int floor = FaceAt(body, {0.005, 0.005, 0.01});
+  const int sides[4] = {FaceAt(body, {0.05, 0.015, 0.02}), FaceAt(body, {0.07, 0.03, 0.02}),
+                        FaceAt(body, {0.05, 0.045, 0.02}), FaceAt(body, {0.03, 0.03, 0.02})};
+  const double before = fx::Amount(body);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &floor, 4, sides, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                               &m.blends, &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], body);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  EXPECT_EQ(m.faces().size(), 4u);
+  const double r = kBall * kMm;
+  double corner = 0;
+  constexpr int kN = 20000;
+  for (int i = 0; i < kN; ++i) {
+    const double t = (i + 0.5) * r / kN;
+    corner += (r - std::sqrt(r * r - (r - t) * (r - t))) * 2 * t * r / kN;
+  }
+  EXPECT_NEAR(fx::Amount(body) - before, (1 - M_PI / 4) * r * r * 0.14 + 4 * corner, 2e-3 * (1 - M_PI / 4) * r * r * 0.14);
+  // The corner at the block's foot is filled.
+  EXPECT_GT(fx::RangeTo(body, {0.05, 0.015, 0.01}), 0.2 * r);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
