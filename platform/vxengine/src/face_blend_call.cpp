@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
@@ -115,6 +116,21 @@ Made UntrimmedSheet(const Handle(Geom_Surface)& surface, const CutBox& cut, Side
 }
 
 // Whether every wall body is an open sheet (no solid; a free edge).
+// The edge of the body whose middle lies on the given edge (the tag given
+// when none does).
+int EdgeAlong(int body, const TopoDS_Shape& edge, int otherwise) {
+  const double tolerance = 10 * BRep_Tool::Tolerance(TopoDS::Edge(edge));
+  for (TopExp_Explorer e(get(body).shape, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& candidate = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(candidate)) continue;
+    BRepAdaptor_Curve c(candidate);
+    const gp_Pnt mid = c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(mid).Vertex(), edge);
+    if (d.IsDone() && d.NbSolution() > 0 && d.Value() <= tolerance) return tag_of_shape(candidate);
+  }
+  return otherwise;
+}
+
 bool OpenSheets(const std::vector<int>& bodies) {
   for (int b : bodies) {
     const TopoDS_Shape& s = get(b).shape;
@@ -456,8 +472,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       // the stretches mitered (the sheet alone, or sewn into one solid).
       const bool one_solid =
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
+      bool all_sheets = true;
+      for (int body : bodies) all_sheets = all_sheets && !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || (one_solid && !attached_limits)) && o.sharp_edges == 22201
+          !o.user_surface && (!attach || (one_solid && !attached_limits) || all_sheets) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       bool mitered = false;
@@ -477,7 +495,15 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         fblend::PutMiters(pieces, *sharp, sides, reversed, reach, tolerance, &made);
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         if (attach) {
-          outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          if (one_solid) {
+            outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+          } else {
+            std::vector<TopoDS_Shape> walls;
+            for (int body : bodies) walls.push_back(get(body).shape);
+            outcome = fblend::MitersAttachedSheets(made, sides, walls, tolerance);
+            for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
+            if (attached_limits) fblend::LimitAttached(o, walls, &outcome, reach, tolerance);
+          }
           for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
           const auto miters = made.miters;
           made = Made{};
@@ -486,9 +512,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
         }
         mitered = true;
-      } catch (const Fault&) {
-        if (!attach) throw;
-        // Sewn in, a mitered blend not made (one adding material) is walked
+      } catch (const Fault& f) {
+        // A limit that keeps none of it is the answer whichever way it is made.
+        if (!attach || f.token == VX_fxf_fault_limit_c || f.token == VX_fxf_fault_cap_c) throw;
+        // Sewn in, a mitered blend not made (nothing closed off) is walked
         // along the whole side.
         made = Made{};
         rib_made = fblend::RibsMade{};
@@ -558,7 +585,14 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           wall_images.insert(w.TShape().get());
           for (const TopoDS_Shape& m : outcome.history.Modified(w)) wall_images.insert(m.TShape().get());
         }
+      // Miter edges of walls in other bodies: listed anew as the edge of the
+      // result that lies along them.
+      std::vector<TopoDS_Shape> miter_edges(made.miters.size());
+      if (bodies.size() > 1)
+        for (size_t i = 0; i < made.miters.size(); ++i) miter_edges[i] = get(made.miters[i].first).shape;
       rebuild_body(bodies[0], outcome.result, &outcome.history);
+      for (size_t i = 0; i < made.miters.size(); ++i)
+        if (!miter_edges[i].IsNull()) made.miters[i].first = EdgeAlong(bodies[0], miter_edges[i], made.miters[i].first);
       for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
       made.sheet = bodies[0];
       const BodyIndex& index = body_index(bodies[0]);

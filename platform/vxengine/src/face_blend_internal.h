@@ -2,6 +2,7 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -51,7 +52,11 @@ TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge);
 struct Outcome {
   TopoDS_Shape result;
   Handle(Geom_Surface) blend_surface;
+  std::vector<Handle(Geom_Surface)> stretch_surfaces;  // of a mitered blend
   BRepTools_History history;
+  bool on_blend(const Handle(Geom_Surface)& s) const {
+    return s == blend_surface || std::find(stretch_surfaces.begin(), stretch_surfaces.end(), s) != stretch_surfaces.end();
+  }
 };
 
 // Sections, splits, keeps the sides the blend continues and sews (a fault is
@@ -222,10 +227,15 @@ void MiterRibs(const Made& made, const RibAsk& ask, double reach, RibsMade* out)
 // The ball's centre at the middle of each stretch's run.
 std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 
-// A mitered blend sewn into the walls of one solid whose balls roll inside
-// it: the slivers between the blend and the walls cut off (the fault
-// unknown when there are none, for a blend that adds material).
+// A mitered blend sewn into the walls of one solid: the slivers between the
+// blend and the walls cut off, or where the balls roll outside, the
+// spandrels added (the fault unknown when none is closed off).
 Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
+// The same sewn into sheet walls: their faces split along the blend's edges,
+// the slivers between the blend and the corner dropped (the fault unknown
+// when there are none).
+Outcome MitersAttachedSheets(const Made& made, const Side sides[2], const std::vector<TopoDS_Shape>& walls,
+                             double tolerance);
 
 // The faces split by the tool, every piece kept.
 void SplitBy(const TopoDS_Shape& tool, std::vector<TopoDS_Face>* faces, std::vector<std::vector<int>>* walls,
@@ -257,12 +267,18 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
 // history from the walls) keeps the blend's change on the limits' kept
 // sides only (of a limit topology's pieces, the one at the blend's middle;
 // an edge cuts as swept along the blend's normal by `reach`). Walls of one
-// solid, or sheets; VX_ERROR_bad_value for solids of several bodies, solids
-// with sheets, and limit topologies on sheets.
+// solid, or sheets; VX_ERROR_bad_value for solids of several bodies and
+// solids with sheets.
 void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
                    double reach, double tolerance);
 void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
-                         Outcome* outcome, double tolerance);
+                         Outcome* outcome, double reach, double tolerance);
+// The blend faces of a worked-out result.
+std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome);
+// A limit topology as a cutting tool: a face or body as it is, an edge
+// swept along the blend's normal by `reach` each way (the blend's size when
+// not positive).
+TopoDS_Shape LimitTopologyTool(int topol, const std::vector<TopoDS_Face>& blend, double reach);
 // The same with the cuts given: the fault when none of the blend is kept.
 void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
                         Outcome* outcome, double tolerance);

@@ -73,48 +73,6 @@ TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& si
 
 bool Empty(const TopoDS_Shape& s) { return s.IsNull() || !TopExp_Explorer(s, TopAbs_FACE).More(); }
 
-// The blend faces of a worked-out result.
-std::vector<TopoDS_Face> BlendFaces(const Outcome& outcome) {
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface)
-      faces.push_back(TopoDS::Face(f.Current()));
-  return faces;
-}
-
-// A limit topology as a tool that cuts solids: a face or body as it is, an
-// edge swept along the blend's normal by `reach` each way.
-TopoDS_Shape CuttingTool(int topol, const std::vector<TopoDS_Face>& blend, double reach) {
-  const TopoDS_Shape& shape = get(topol).shape;
-  if (shape.ShapeType() != TopAbs_EDGE) return shape;
-  BRep_Builder b;
-  TopoDS_Compound faces;
-  b.MakeCompound(faces);
-  for (const TopoDS_Face& f : blend) b.Add(faces, f);
-  if (!(reach > 0.0)) {  // the caller's surface: the blend's size
-    Bnd_Box box;
-    BRepBndLib::Add(faces, box);
-    reach = std::sqrt(box.SquareExtent());
-  }
-  BRepExtrema_DistShapeShape d(shape, faces);
-  if (!d.IsDone() || d.NbSolution() == 0) throw Fault{VX_fxf_fault_limit_c, {topol}};
-  const gp_Pnt on = d.PointOnShape2(1);
-  GeomAPI_ProjectPointOnSurf foot(on, BRep_Tool::Surface(blend.front()));
-  if (foot.NbPoints() == 0) throw Fault{VX_fxf_fault_limit_c, {topol}};
-  double u = 0, v = 0;
-  foot.LowerDistanceParameters(u, v);
-  gp_Pnt p;
-  gp_Vec du, dv;
-  BRep_Tool::Surface(blend.front())->D1(u, v, p, du, dv);
-  gp_Vec n = du ^ dv;
-  if (n.Magnitude() < 1e-300) throw Fault{VX_fxf_fault_limit_c, {topol}};
-  n.Normalize();
-  gp_Trsf back;
-  back.SetTranslation(n * -reach);
-  const TopoDS_Shape from = BRepBuilderAPI_Transform(shape, back, true).Shape();
-  return BRepPrimAPI_MakePrism(from, n * (2 * reach)).Shape();
-}
-
 // The solids of the shape split by the tool, those at the point kept;
 // whether the tool cut any away.
 TopoDS_Shape PieceAt(const TopoDS_Shape& shape, const TopoDS_Shape& tool, const gp_Pnt& at, double tolerance,
@@ -147,6 +105,48 @@ TopoDS_Shape PieceAt(const TopoDS_Shape& shape, const TopoDS_Shape& tool, const 
 
 }  // namespace face_blend_limits_attached
 
+// The blend faces of a worked-out result.
+std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
+    if (outcome.on_blend(BRep_Tool::Surface(TopoDS::Face(f.Current()))))
+      faces.push_back(TopoDS::Face(f.Current()));
+  return faces;
+}
+
+// A limit topology as a tool that cuts solids: a face or body as it is, an
+// edge swept along the blend's normal by `reach` each way.
+TopoDS_Shape LimitTopologyTool(int topol, const std::vector<TopoDS_Face>& blend, double reach) {
+  const TopoDS_Shape& shape = get(topol).shape;
+  if (shape.ShapeType() != TopAbs_EDGE) return shape;
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  for (const TopoDS_Face& f : blend) b.Add(faces, f);
+  if (!(reach > 0.0)) {  // the caller's surface: the blend's size
+    Bnd_Box box;
+    BRepBndLib::Add(faces, box);
+    reach = std::sqrt(box.SquareExtent());
+  }
+  BRepExtrema_DistShapeShape d(shape, faces);
+  if (!d.IsDone() || d.NbSolution() == 0) throw Fault{VX_fxf_fault_limit_c, {topol}};
+  const gp_Pnt on = d.PointOnShape2(1);
+  GeomAPI_ProjectPointOnSurf foot(on, BRep_Tool::Surface(blend.front()));
+  if (foot.NbPoints() == 0) throw Fault{VX_fxf_fault_limit_c, {topol}};
+  double u = 0, v = 0;
+  foot.LowerDistanceParameters(u, v);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  BRep_Tool::Surface(blend.front())->D1(u, v, p, du, dv);
+  gp_Vec n = du ^ dv;
+  if (n.Magnitude() < 1e-300) throw Fault{VX_fxf_fault_limit_c, {topol}};
+  n.Normalize();
+  gp_Trsf back;
+  back.SetTranslation(n * -reach);
+  const TopoDS_Shape from = BRepBuilderAPI_Transform(shape, back, true).Shape();
+  return BRepPrimAPI_MakePrism(from, n * (2 * reach)).Shape();
+}
+
 using namespace face_blend_limits_attached;
 
 void LimitAttached(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
@@ -155,7 +155,7 @@ void LimitAttached(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Sha
   for (const TopoDS_Shape& w : walls)
     if (TopExp_Explorer(w, TopAbs_SOLID).More() != solids) fail(VX_ERROR_bad_value);
   if (!solids) {
-    LimitAttachedSheets(o, walls, outcome, tolerance);
+    LimitAttachedSheets(o, walls, outcome, reach, tolerance);
     return;
   }
   if (walls.size() != 1) fail(VX_ERROR_bad_value);  // walls of one solid
@@ -173,11 +173,11 @@ void LimitAttached(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Sha
   // A limit topology keeps the change at the blend's middle; one that cuts
   // none of it away is the fault limit.
   if (o.n_limit_topols > 0) {
-    const std::vector<TopoDS_Face> blend = BlendFaces(*outcome);
+    const std::vector<TopoDS_Face> blend = BlendFacesOf(*outcome);
     if (blend.empty()) fail(VX_ERROR_general_failure);
     const gp_Pnt middle = InnerPoint(blend[blend.size() / 2]);
     for (int i = 0; i < o.n_limit_topols; ++i) {
-      const TopoDS_Shape tool = CuttingTool(o.limit_topols[i], blend, reach);
+      const TopoDS_Shape tool = LimitTopologyTool(o.limit_topols[i], blend, reach);
       bool cut[2] = {false, false};
       taken = PieceAt(taken, tool, middle, tolerance, &cut[0]);
       added = PieceAt(added, tool, middle, tolerance, &cut[1]);

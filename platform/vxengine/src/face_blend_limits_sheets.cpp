@@ -1,14 +1,20 @@
-// Limits of a blend sewn into sheet walls (limit planes and caps, and the
-// ends of the walls): within the limits the sewn sheet (the blend and the
+// Limits of a blend sewn into sheet walls (limit planes, caps and limit
+// topologies, and the ends of the walls): within the limits the sewn sheet (the blend and the
 // walls cut back to it), beyond them the walls as they were; the pieces are
 // sewn along the limits and wall faces the limits alone cut are joined
 // again.
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 
+#include <limits>
 #include <map>
+#include <utility>
 
 #include "face_blend_internal.h"
 #include "vxengine/vx_face_blend.h"
@@ -48,6 +54,54 @@ std::vector<std::vector<TopoDS_Face>> Pieces(const std::vector<TopoDS_Face>& fac
   return out;
 }
 
+// The point of the blend nearest its faces' centroid (a face's inner point
+// may lie at its end, a half turn's centroid off it).
+gp_Pnt Middle(const std::vector<TopoDS_Face>& blend) {
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  for (const TopoDS_Face& f : blend) b.Add(faces, f);
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(faces, props);
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(props.CentreOfMass()).Vertex(), faces);
+  if (!d.IsDone() || d.NbSolution() == 0) throw Fault{VX_fxf_fault_unknown_c, {}};
+  return d.PointOnShape2(1);
+}
+
+// A limit topology's cut: the blend's pieces cut by the tool, those at the
+// blend's middle kept (the fault limit when it cuts none away); a point
+// is within when its nearest blend piece is kept.
+Limit TopologyLimit(int topol, const std::vector<TopoDS_Face>& blend, double reach, double tolerance) {
+  const TopoDS_Shape tool = LimitTopologyTool(topol, blend, reach);
+  const std::vector<std::vector<TopoDS_Face>> cut = Pieces(blend, {Limit{tool, {}, VX_fxf_fault_limit_c}}, tolerance);
+  const TopoDS_Vertex middle = BRepBuilderAPI_MakeVertex(Middle(blend)).Vertex();
+  std::vector<std::pair<TopoDS_Face, bool>> pieces;
+  size_t n_kept = 0;
+  for (const std::vector<TopoDS_Face>& of_face : cut)
+    for (const TopoDS_Face& p : of_face) {
+      BRepExtrema_DistShapeShape d(middle, p);
+      const bool kept = d.IsDone() && d.NbSolution() > 0 && d.Value() <= 10 * tolerance;
+      pieces.emplace_back(p, kept);
+      n_kept += kept ? 1 : 0;
+    }
+  if (n_kept == 0 || n_kept == pieces.size()) throw Fault{VX_fxf_fault_limit_c, {topol}};
+  return Limit{tool,
+               [pieces](const gp_Pnt& q) {
+                 const TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(q).Vertex();
+                 double nearest = std::numeric_limits<double>::infinity();
+                 bool kept = false;
+                 for (const auto& [p, keep] : pieces) {
+                   BRepExtrema_DistShapeShape d(at, p);
+                   if (d.IsDone() && d.NbSolution() > 0 && d.Value() < nearest) {
+                     nearest = d.Value();
+                     kept = keep;
+                   }
+                 }
+                 return kept;
+               },
+               VX_fxf_fault_limit_c};
+}
+
 bool Within(const std::vector<Limit>& limits, const TopoDS_Face& face) {
   const gp_Pnt q = InnerPoint(face);
   for (const Limit& l : limits)
@@ -60,13 +114,18 @@ bool Within(const std::vector<Limit>& limits, const TopoDS_Face& face) {
 using namespace face_blend_limits_sheets;
 
 void LimitAttachedSheets(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
-                         double tolerance) {
-  if (o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
+                         double reach, double tolerance) {
   std::vector<TopoDS_Face> all = FacesOf(outcome->result);
   for (const TopoDS_Shape& w : walls)
     for (const TopoDS_Face& f : FacesOf(w)) all.push_back(f);
-  KeepWithinOnSheets(PlaneAndCapLimits(o, all), o.n_caps > 0 ? VX_fxf_fault_cap_c : VX_fxf_fault_limit_c, walls,
-                     outcome, tolerance);
+  std::vector<Limit> limits;
+  if (o.have_limit_planes || o.n_caps > 0) limits = PlaneAndCapLimits(o, all);
+  if (o.n_limit_topols > 0) {
+    const std::vector<TopoDS_Face> blend = BlendFacesOf(*outcome);
+    if (blend.empty()) fail(VX_ERROR_general_failure);
+    for (int i = 0; i < o.n_limit_topols; ++i) limits.push_back(TopologyLimit(o.limit_topols[i], blend, reach, tolerance));
+  }
+  KeepWithinOnSheets(limits, o.n_caps > 0 ? VX_fxf_fault_cap_c : VX_fxf_fault_limit_c, walls, outcome, tolerance);
 }
 
 void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::vector<TopoDS_Shape>& walls,
@@ -86,7 +145,7 @@ void KeepWithinOnSheets(const std::vector<Limit>& limits, int fault, const std::
       if (Within(limits, p)) {
         kept_after[i].push_back(p);
         sew.Add(p);
-        blend_kept = blend_kept || BRep_Tool::Surface(after[i]) == outcome->blend_surface;
+        blend_kept = blend_kept || outcome->on_blend(BRep_Tool::Surface(after[i]));
       }
   if (!blend_kept) throw Fault{fault, {}};
   for (size_t i = 0; i < before.size(); ++i)

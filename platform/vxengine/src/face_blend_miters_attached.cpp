@@ -1,8 +1,15 @@
 // A mitered blend sewn into the walls of one solid: the solid is split by
 // the mitered blend faces and the slivers between them and the walls (the
-// pieces along the blend that hold none of the ball's centres) are cut off.
+// pieces along the blend that hold none of the ball's centres) are cut off;
+// where the balls roll outside, the same pieces of the space round it are
+// added.
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -13,15 +20,14 @@
 
 namespace vx::fblend {
 
-Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance) {
-  if (!TopExp_Explorer(solid, TopAbs_SOLID).More()) fail(VX_ERROR_bad_value);
-  const std::vector<gp_Pnt> centres = StretchCentres(made, reach);
-  BRep_Builder b;
-  TopoDS_Compound blend;
-  b.MakeCompound(blend);
-  for (const TopoDS_Face& f : made.faces) b.Add(blend, f);
+namespace face_blend_miters_attached {
+
+// The pieces of the shape split by the blend faces that hold none of the
+// ball's centres but touch the blend; how many pieces there were.
+TopoDS_Compound Slivers(const TopoDS_Shape& shape, const TopoDS_Compound& blend, const std::vector<gp_Pnt>& centres,
+                        double tolerance, int* n_slivers, int* n_pieces) {
   TopTools_ListOfShape args, tools;
-  args.Append(solid);
+  args.Append(shape);
   tools.Append(blend);
   BRepAlgoAPI_Splitter split;
   split.SetArguments(args);
@@ -30,11 +36,12 @@ Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach
   split.SetFuzzyValue(tolerance);
   split.Build();
   if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  BRep_Builder b;
   TopoDS_Compound slivers;
   b.MakeCompound(slivers);
-  int n_slivers = 0, n_pieces = 0;
+  *n_slivers = *n_pieces = 0;
   for (TopExp_Explorer x(split.Shape(), TopAbs_SOLID); x.More(); x.Next()) {
-    ++n_pieces;
+    ++*n_pieces;
     bool holds = false;
     for (const gp_Pnt& c : centres) {
       BRepClass3d_SolidClassifier in(x.Current(), c, tolerance);
@@ -44,18 +51,58 @@ Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach
     BRepExtrema_DistShapeShape d(x.Current(), blend);
     if (d.IsDone() && d.NbSolution() > 0 && d.Value() <= 10 * tolerance) {
       b.Add(slivers, x.Current());
-      ++n_slivers;
+      ++*n_slivers;
     }
   }
-  // A blend whose balls roll outside the solid adds material: not made here.
-  if (n_slivers == 0 || n_slivers == n_pieces) throw Fault{VX_fxf_fault_unknown_c, {}};
-  BRepAlgoAPI_Cut cut(solid, slivers);
-  cut.SetFuzzyValue(tolerance);
-  cut.Build();
-  if (!cut.IsDone() || cut.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  return slivers;
+}
+
+}  // namespace face_blend_miters_attached
+
+using namespace face_blend_miters_attached;
+
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance) {
+  if (!TopExp_Explorer(solid, TopAbs_SOLID).More()) fail(VX_ERROR_bad_value);
+  const std::vector<gp_Pnt> centres = StretchCentres(made, reach);
+  BRep_Builder b;
+  TopoDS_Compound blend;
+  b.MakeCompound(blend);
+  for (const TopoDS_Face& f : made.faces) b.Add(blend, f);
+  int n_slivers = 0, n_pieces = 0;
+  const TopoDS_Compound taken = Slivers(solid, blend, centres, tolerance, &n_slivers, &n_pieces);
   Outcome outcome;
-  outcome.result = cut.Shape();
-  outcome.history = *cut.History();
+  if (n_slivers > 0 && n_slivers < n_pieces) {
+    BRepAlgoAPI_Cut cut(solid, taken);
+    cut.SetFuzzyValue(tolerance);
+    cut.Build();
+    if (!cut.IsDone() || cut.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+    outcome.result = cut.Shape();
+    outcome.history = *cut.History();
+    return outcome;
+  }
+  // The balls roll outside: the spandrels between the blend and the walls,
+  // split off the space round the solid (a box past the blend by `reach`),
+  // are added; none closed off is the fault unknown.
+  Bnd_Box box;
+  BRepBndLib::Add(blend, box);
+  box.Enlarge(reach);
+  double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  BRepAlgoAPI_Cut around(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape(), solid);
+  around.SetFuzzyValue(tolerance);
+  around.Build();
+  if (!around.IsDone() || around.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  const TopoDS_Compound added = Slivers(around.Shape(), blend, centres, tolerance, &n_slivers, &n_pieces);
+  if (n_slivers == 0 || n_slivers == n_pieces) throw Fault{VX_fxf_fault_unknown_c, {}};
+  BRepAlgoAPI_Fuse fuse(solid, added);
+  fuse.SetFuzzyValue(tolerance);
+  fuse.Build();
+  if (!fuse.IsDone() || fuse.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
+  unify.Build();
+  outcome.history = *fuse.History();
+  outcome.history.Merge(unify.History());
+  outcome.result = unify.Shape();
   return outcome;
 }
 

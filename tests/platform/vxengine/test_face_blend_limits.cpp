@@ -174,8 +174,8 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
 // A plate and a wall sheet standing on it (100 by 60 and 100 by 40 mm)
 // blended with the walls attached: the round ends where the walls do, and
 // between limit planes, within them the round and the walls cut back to
-// it, beyond them the walls as they were, all one sheet. A limit topology
-// on sheet walls is refused.
+// it, beyond them the walls as they were, all one sheet; a limit topology
+// the same, on its side at the round's middle.
 TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
   int plane_a = Plane({0.03, 0, 0}, {1, 0, 0}, {0, 1, 0});
   int plane_b = Plane({0.08, 0, 0}, {-1, 0, 0}, {0, 1, 0});
@@ -218,9 +218,11 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
     EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
   }
   {
+    // A sheet across the walls at x 20: the side at the round's middle
+    // keeps the round, the other keeps the corner.
     int plate = 0, wall = 0, cut = 0;
-    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
-    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
     int cut_sheet = PlaneSheet({0.02, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut);
     VX_FACE_make_blend_o_s o;
     VX_FACE_make_blend_o_init(&o);
@@ -228,13 +230,127 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
     o.n_limit_topols = 1;
     o.limit_topols = &cut_sheet;
     fx::Made m;
-    EXPECT_EQ(Blend(plate, wall, false, true, o, &m), VX_ERROR_bad_value);
-    EXPECT_EQ(fx::Amount(plate_sheet), 0.006);
-    int kill[3] = {plate_sheet, wall_sheet, cut_sheet};
-    EXPECT_EQ(VX_ENTITY_delete(3, kill), 0);
+    ASSERT_EQ(Blend(plate, wall, false, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.08, 1e-6 * kR * 0.08);
+    EXPECT_NEAR(fx::Amount(m.sheets[0]), 0.006 + 0.004 - 2 * kR * 0.08 + M_PI / 2 * kR * 0.08, 1e-9);
+    EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+    EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0}), 1e-7);
+    EXPECT_NEAR(fx::RangeTo(m.sheets[0], {0.05, 0, 0}), kR * (std::sqrt(2.0) - 1), 1e-7);
+    fixtures::delete_kernel_bodies(0);
+    int kill[2] = {m.sheets[0], cut_sheet};
+    EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
   }
   int kill[2] = {plane_a, plane_b};
   EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+}
+
+// The only face of a sheet.
+int OnlyFace(int sheet) {
+  int n = 0, *faces = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  const int f = n == 1 ? faces[0] : 0;
+  VX_MEMORY_free(faces);
+  return f;
+}
+
+// A floor with a plane wall sheet along y = 0 standing on it: a plane, the
+// inside of a cylinder of 50 mm along x (meeting the wall 10 mm up), or a
+// plane wall bent in (y, z) as a B-surface on a plane floor.
+struct WallOnFloor {
+  int floor_sheet = 0, wall_sheet = 0, floor = 0, wall = 0;
+  bool floor_reversed = false;
+  explicit WallOnFloor(int kind) {
+    int surf = 0;
+    if (kind == 1) {
+      const VX_CYL_sf_s c{VX_AXIS2_sf_s{{0, 0.03, 0.05}, {1, 0, 0}, {0, 0, -1}}, 0.05};
+      EXPECT_EQ(VX_CYL_create(&c, &surf), 0);
+      EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{-1.0, 0.0, 1.0, 0.1}}, &floor_sheet), 0);
+      VX_ENTITY_delete(1, &surf);
+      floor = OnlyFace(floor_sheet);
+      floor_reversed = true;
+    } else {
+      floor_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &floor);
+    }
+    if (kind != 2) {
+      wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+      return;
+    }
+    const double yz[4][2] = {{0, 0}, {0, 0.013}, {-0.005, 0.027}, {-0.015, 0.04}};
+    std::vector<double> v;
+    for (double x : {0.0, 0.1})
+      for (const auto& q : yz) v.insert(v.end(), {x, q[0], q[1]});
+    int umult[2] = {2, 2}, vmult[2] = {4, 4};
+    double knots[2] = {0.0, 1.0};
+    VX_BSURF_sf_s sf{1, 3, 2, 4, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, umult, vmult, knots, knots,
+                     VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                     VX_convexity_unset_c};
+    EXPECT_EQ(VX_BSURF_create(&sf, &surf), 0);
+    EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &wall_sheet), 0);
+    VX_ENTITY_delete(1, &surf);
+    wall = OnlyFace(wall_sheet);
+  }
+};
+
+// A limit topology on attached plane, cylinder and B-surface walls: a
+// sheet across the walls at x 20 keeps the round on the side of its middle
+// (four fifths of the whole round: the walls run alike along x), beyond it
+// the walls meet at their corner as they did; a sheet the round does not
+// cross is the fault limit and changes nothing.
+TEST(KernelBlendLimits, LimitTopologyOnAttachedSheetWallsOfEachSurface) {
+  const struct {
+    const char* name;
+    int kind;
+    VX_VECTOR_s corner;  // where floor and wall meet, past the cut
+  } cases[] = {{"plane", 0, {0.01, 0, 0}}, {"cylinder", 1, {0.01, 0, 0.01}}, {"B-surface", 2, {0.01, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    double whole = 0;
+    {
+      WallOnFloor walls(c.kind);
+      fx::Made m;
+      ASSERT_EQ(Blend(walls.floor, walls.wall, walls.floor_reversed, true, o, &m), 0);
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      ASSERT_EQ(m.n_sheets, 1);
+      whole = m.area();
+      EXPECT_GT(whole, 0.0);
+      int kill[1] = {m.sheets[0]};
+      EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
+    }
+    for (const double x : {0.02, 0.2}) {
+      WallOnFloor walls(c.kind);
+      int cut = 0;
+      int cut_sheet = PlaneSheet({x, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut);
+      o.n_limit_topols = 1;
+      o.limit_topols = &cut_sheet;
+      const double floor_area = fx::Amount(walls.floor_sheet);
+      fx::Made m;
+      ASSERT_EQ(Blend(walls.floor, walls.wall, walls.floor_reversed, true, o, &m), 0);
+      o.n_limit_topols = 0;
+      o.limit_topols = nullptr;
+      if (x > 0.1) {
+        EXPECT_EQ(m.fault.fault, VX_fxf_fault_limit_c);
+        EXPECT_EQ(m.n_sheets, 0);
+        EXPECT_EQ(fx::Amount(walls.floor_sheet), floor_area);
+        int kill[3] = {walls.floor_sheet, walls.wall_sheet, cut_sheet};
+        EXPECT_EQ(VX_ENTITY_delete(3, kill), 0);
+        continue;
+      }
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      ASSERT_EQ(m.n_sheets, 1);
+      EXPECT_NEAR(m.area(), 0.8 * whole, 2e-3 * whole);
+      EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+      EXPECT_LT(fx::RangeTo(m.sheets[0], c.corner), 1e-7);
+      EXPECT_GT(fx::RangeTo(m.sheets[0], {0.05, c.corner.y, c.corner.z}), 0.1 * kR);
+      int kill[2] = {m.sheets[0], cut_sheet};
+      EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+    }
+  }
+  fixtures::delete_kernel_bodies(0);
 }
 
 // Ribs along the block's blend: at the asked fractions of the spine, their

@@ -607,3 +607,174 @@ TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
 }
 
 }  // namespace blend_walk
+
+namespace blend_walk {
+
+// The face of a sheet nearest the point.
+int FaceAt(int body, VX_VECTOR_s p) {
+  int result = 0;
+  VX_range_1_r_s range{};
+  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+  return range.end.entity;
+}
+
+// The blend edges in the plane x + y = 100 mm: the miter edges, each from
+// a live wall edge.
+int MiterEdges(const fx::Made& m) {
+  int n = 0;
+  for (int i = 0; i < m.n_blends; ++i) {
+    int cls = 0;
+    if (VX_ENTITY_ask_class(m.blends[i], &cls) != 0 || cls != VX_CLASS_edge) continue;
+    VX_VECTOR_s ends[2];
+    int curve = 0, kind = 0;
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    if (VX_EDGE_ask_geometry(m.blends[i], true, &curve, &kind, ends, &interval, &sense) != 0) continue;
+    if (std::fabs(ends[0].x + ends[0].y - 0.1) > 1e-6 || std::fabs(ends[1].x + ends[1].y - 0.1) > 1e-6) continue;
+    // Its source: the sheet's sharp edge, alive in the sewn sheet.
+    EXPECT_EQ(m.walls[i].n_topols, 1);
+    EXPECT_EQ(VX_ENTITY_ask_class(m.walls[i].topols[0], &cls), 0);
+    EXPECT_EQ(cls, VX_CLASS_edge);
+    ++n;
+  }
+  return n;
+}
+
+// The same corner as sheets: the block's top, and its front and right as
+// one sheet. The mitered blend sewn in makes one sheet: the top loses the
+// strips along both edges (less their square at the corner), the front and
+// the right the strips below the top, and the rounds take their place.
+TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoSheets) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int top_sheet = 0, side_sheet = 0;
+  const int top_face = block.face("top"), side_faces[2] = {block.face("front"), block.face("right")};
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &top_face, &top_sheet), 0);
+  ASSERT_EQ(VX_FACE_make_sheet_body(2, side_faces, &side_sheet), 0);
+  const int left = FaceAt(top_sheet, {0.05, 0.03, 0.04});
+  const int right[2] = {FaceAt(side_sheet, {0.05, 0, 0.02}), FaceAt(side_sheet, {0.1, 0.03, 0.02})};
+  ASSERT_NE(right[0], right[1]);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+  ASSERT_EQ(m.faces().size(), 2u);
+  EXPECT_EQ(MiterEdges(m), 1);
+  const double r = kBall * kMm;
+  const double walls = 0.1 * 0.06 + 0.1 * 0.04 + 0.06 * 0.04;
+  // (The miter's approximated curve: within a few 1e-3 of the corner's square.)
+  EXPECT_NEAR(fx::Amount(m.sheets[0]), walls - (0.16 * r - r * r) - 0.16 * r + m.area(), 4e-3 * r * r);
+  // The old edges are gone, the walls away from them stay.
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.05, 0, 0.04}), 0.2 * r);
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.1, 0.03, 0.04}), 0.2 * r);
+  EXPECT_LT(fx::RangeTo(m.sheets[0], {0.05, 0.03, 0.04}), 1e-7);
+  EXPECT_LT(fx::RangeTo(m.sheets[0], {0.05, 0, 0.02}), 1e-7);
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+  }
+  int kill[1] = {m.sheets[0]};
+  EXPECT_EQ(VX_ENTITY_delete(1, kill), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+// The same between a limit plane at x 30 mm (its normal along x): the
+// round, the strips and the top's corner square only past it; short of it
+// the top still meets the front at their edge.
+TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoSheetsWithALimit) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int top_sheet = 0, side_sheet = 0;
+  const int top_face = block.face("top"), side_faces[2] = {block.face("front"), block.face("right")};
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &top_face, &top_sheet), 0);
+  ASSERT_EQ(VX_FACE_make_sheet_body(2, side_faces, &side_sheet), 0);
+  const int left = FaceAt(top_sheet, {0.05, 0.03, 0.04});
+  const int right[2] = {FaceAt(side_sheet, {0.05, 0, 0.02}), FaceAt(side_sheet, {0.1, 0.03, 0.02})};
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{{0.03, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&p, &plane), 0);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  o.have_limit_planes = true;
+  o.limit_planes[0] = plane;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, true, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+  ASSERT_EQ(m.faces().size(), 2u);
+  EXPECT_EQ(MiterEdges(m), 1);
+  const double r = kBall * kMm;
+  const double walls = 0.1 * 0.06 + 0.1 * 0.04 + 0.06 * 0.04;
+  EXPECT_NEAR(fx::Amount(m.sheets[0]), walls - (0.13 * r - r * r) - 0.13 * r + m.area(), 4e-3 * r * r);
+  EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0.04}), 1e-7);
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.05, 0, 0.04}), 0.2 * r);
+  EXPECT_GT(fx::RangeTo(m.sheets[0], {0.1, 0.03, 0.04}), 0.2 * r);
+  int kill[2] = {m.sheets[0], plane};
+  EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
+
+namespace blend_walk {
+
+// A block of 40 by 30 by 20 mm united onto a plate at (30, 15), the plate's
+// top blended to the block's four sides: a ring of four stretches mitered
+// at the outer edges, the balls outside the solid. The spandrels are added:
+// (1 - pi/4) r^2 along the 140 mm of sides and, past each corner under both
+// rounds, the integral of h(t) 2t over t in [0, r] (h the height of the
+// round t from its wall).
+TEST(KernelBlendWalk, FloorRoundABlockMiteredSewnInAddsMaterial) {
+  const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+  fixtures::Placement on;
+  on.origin[0] = 30;
+  on.origin[1] = 15;
+  on.origin[2] = 10;
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &block.body, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  const int body = bodies[0];
+  VX_MEMORY_free(bodies);
+  const int floor = FaceAt(body, {0.005, 0.005, 0.01});
+  const int sides[4] = {FaceAt(body, {0.05, 0.015, 0.02}), FaceAt(body, {0.07, 0.03, 0.02}),
+                        FaceAt(body, {0.05, 0.045, 0.02}), FaceAt(body, {0.03, 0.03, 0.02})};
+  const double before = fx::Amount(body);
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.sharp_edges = 22201;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &floor, 4, sides, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                               &m.blends, &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], body);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  EXPECT_EQ(m.faces().size(), 4u);
+  const double r = kBall * kMm;
+  double corner = 0;
+  constexpr int kN = 20000;
+  for (int i = 0; i < kN; ++i) {
+    const double t = (i + 0.5) * r / kN;
+    corner += (r - std::sqrt(r * r - (r - t) * (r - t))) * 2 * t * r / kN;
+  }
+  EXPECT_NEAR(fx::Amount(body) - before, (1 - M_PI / 4) * r * r * 0.14 + 4 * corner, 2e-3 * (1 - M_PI / 4) * r * r * 0.14);
+  // The corner at the block's foot is filled.
+  EXPECT_GT(fx::RangeTo(body, {0.05, 0.015, 0.01}), 0.2 * r);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
