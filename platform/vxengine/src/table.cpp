@@ -132,7 +132,7 @@ void set_slot(int tag, bool filled, Fill fill) {
   } else if (filled) {
     fill(slot);
     ++t.live;
-    t.live_tags.insert(tag);
+    t.live_tags.emplace_hint(t.live_tags.end(), tag);  // new tags come last
   }
   if (filled) key(tag, *slot);
   if (filled && slot->kind == Kind::Group) t.groups.insert(tag);

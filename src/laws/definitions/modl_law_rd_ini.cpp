@@ -201,31 +201,11 @@ int law_breaks(int id, int max, double* s) {
 
 void free_law(int id) { MODL_law_id_free(id); }
 
-}  // namespace
-
-}  // namespace Vorn::laws
-
-using namespace Vorn::laws;
-
-extern "C" {
-
-void MODL_law_register_evaluator_services(void) {
-  const EVC_law_services_s services{equation_value, register_law, law_value, law_breaks, free_law};
-  EVC_set_law_services(&services);
-}
-
-int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, double scale) {
+// Registers a law on its B-curve record, which it keeps; 0 when there is none.
+int register_bcurve(int type, CurveRecord curve, double offset, double scale) {
   if (!curve) return 0;
   auto entry = std::make_unique<Entry>();
-  if (curve->type == OZ_CURVE_BCURVE) {
-    entry->curve.reset(ev_copy_curve(curve));
-  } else {
-    int error = 0;
-    BCURVE_DATA* bc = em0960(curve, 1, &error);
-    entry->curve.reset(bc ? ev09p1(bc) : nullptr);
-    if (!entry->curve) ev0952(bc);
-  }
-  if (!entry->curve) return 0;
+  entry->curve = std::move(curve);
   const BCURVE_DATA* bc = bc_of(*entry);
   const int n = bc->num_poles, k = bc->order;
   entry->count = n;
@@ -253,6 +233,38 @@ int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, doubl
   entry->type = type;
   registry().push_back(std::move(entry));
   return static_cast<int>(registry().size());
+}
+
+// The B-curve record of a law curve: a copy of a B-curve, else its conversion.
+CurveRecord bcurve_of(const OZ_CURVE_struct_s* curve) {
+  CurveRecord out;
+  if (curve->type == OZ_CURVE_BCURVE) {
+    out.reset(ev_copy_curve(curve));
+  } else {
+    int error = 0;
+    BCURVE_DATA* bc = em0960(curve, 1, &error);
+    out.reset(bc ? ev09p1(bc) : nullptr);
+    if (!out) ev0952(bc);
+  }
+  return out;
+}
+
+}  // namespace
+
+}  // namespace Vorn::laws
+
+using namespace Vorn::laws;
+
+extern "C" {
+
+void MODL_law_register_evaluator_services(void) {
+  const EVC_law_services_s services{equation_value, register_law, law_value, law_breaks, free_law};
+  EVC_set_law_services(&services);
+}
+
+int MODL_law_ev_u(int type, const OZ_CURVE_struct_s* curve, double offset, double scale) {
+  if (!curve) return 0;
+  return register_bcurve(type, bcurve_of(curve), offset, scale);
 }
 
 void MODL_law_ev_e(int id, int derivative, double s, double* out) {
@@ -334,7 +346,9 @@ int MODL_law_rd_ini(MODL_law_r_data* r, int* error) {
     *error = 4;
     return 0;
   }
-  const int id = MODL_law_ev_u(r->type, curve.get(), 0.0, r->scale);
+  // A B-curve is kept as it is made, without the copy a caller's curve needs.
+  const int id = curve->type == OZ_CURVE_BCURVE ? register_bcurve(r->type, std::move(curve), 0.0, r->scale)
+                                                : MODL_law_ev_u(r->type, curve.get(), 0.0, r->scale);
   if (id == 0) *error = 1;
   return id;
 }
