@@ -3,6 +3,7 @@
 // rectangle, and a closed profile whose last curve collapses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -154,6 +155,53 @@ TEST_F(OlderOffset, TheClosedRectangle) {
     for (tag_t t : o.curves) total += fixtures::curve_length(t);
     EXPECT_NEAR(total, c.length, 1e-6);
   }
+}
+
+// A closed pentagon of slanted sides and one reflex corner offset outward by
+// 5 with the corners extended: every result ends where two neighbouring
+// sides moved out by 5 meet, the reflex corner trimmed where they cross.
+TEST_F(OlderOffset, ASlantedPentagonMeetsAtItsOffsetCorners) {
+  const double c[6][2] = {{0, 0}, {80, -10}, {110, 30}, {60, 25}, {20, 70}, {0, 0}};
+  std::vector<tag_t> chain;
+  for (int i = 0; i < 5; ++i) {
+    const double a[3] = {c[i][0], c[i][1], 40}, b[3] = {c[i + 1][0], c[i + 1][1], 40};
+    chain.push_back(Keep(fixtures::line_entity(part, a, b)));
+  }
+  // Corner i: side i-1 and side i, each moved out along its right normal.
+  std::vector<std::array<double, 2>> corners;
+  double perimeter = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    const int h = (i + 4) % 5;
+    double p[2][2], d[2][2];
+    for (int k = 0; k < 2; ++k) {
+      const int e = k == 0 ? h : i;
+      const double dx = c[e + 1][0] - c[e][0], dy = c[e + 1][1] - c[e][1], len = std::hypot(dx, dy);
+      d[k][0] = dx, d[k][1] = dy;
+      p[k][0] = c[e][0] + 5.0 * dy / len, p[k][1] = c[e][1] - 5.0 * dx / len;
+    }
+    const double det = d[0][0] * -d[1][1] + d[0][1] * d[1][0];
+    const double rx = p[1][0] - p[0][0], ry = p[1][1] - p[0][1];
+    const double s = (rx * -d[1][1] + ry * d[1][0]) / det;
+    corners.push_back({p[0][0] + s * d[0][0], p[0][1] + s * d[0][1]});
+  }
+  for (int i = 0; i < 5; ++i)
+    perimeter += std::hypot(corners[(i + 1) % 5][0] - corners[i][0], corners[(i + 1) % 5][1] - corners[i][1]);
+  const Out o = Offset(chain, 1, -5.0, -1.0, false);
+  ASSERT_EQ(o.code, 0);
+  ASSERT_EQ(o.curves.size(), 5u);
+  double total = 0.0;
+  for (tag_t t : o.curves) {
+    total += fixtures::curve_length(t);
+    for (double u : {0.0, 1.0}) {
+      double q[3];
+      fixtures::curve_at(t, u, q);
+      double nearest = HUGE_VAL;
+      for (const auto& k : corners) nearest = std::fmin(nearest, std::hypot(q[0] - k[0], q[1] - k[1]));
+      EXPECT_LT(nearest, 1e-6) << q[0] << ", " << q[1];
+      EXPECT_NEAR(q[2], 40.0, 1e-9);
+    }
+  }
+  EXPECT_NEAR(total, perimeter, 1e-6);
 }
 
 // A closed profile of an edge and a half circle of radius 5 offset inward by

@@ -13,6 +13,7 @@
 #include "fixtures/kernel_faults.h"
 #include "foundry/memory.h"
 #include "legacy/offsets/offcrv_toolpath.h"
+#include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -140,6 +141,44 @@ TEST_F(AxialOffset, EveryKernelCallFailing) {
     return code;
   });
   EXPECT_GT(failed, 0);
+}
+
+// The row's equal-arc-length sampling on a cubic of uneven knots and speed:
+// each sample's parameter measures its share of the length, searches
+// crossing knot spans included.
+TEST(AxialOffsetSampling, SamplesSitAtEqualArcLengths) {
+  double knots[16] = {0, 0, 0, 0, 0.05, 0.1, 0.3, 0.32, 0.5, 0.71, 0.9, 0.93, 1, 1, 1, 1};
+  double poles[48];
+  for (int i = 0; i < 12; ++i) {
+    const double w[4] = {7.0 * i + 0.8 * i * i, (i % 2 ? 15.0 : -9.0) + i, 0.4 * i * i, 1.0};
+    for (int c = 0; c < 4; ++c) poles[4 * i + c] = w[c];
+  }
+  OZ_CURVE_struct_s* curve = EVC_create_bcurve(BCEV_from_nurb(4, 12, knots, poles));
+  ASSERT_NE(curve, nullptr);
+  EV_arclrepar_s repar{};
+  ASSERT_EQ(ev_fill_arclrepar(curve, 0.0, 1.0, &repar), 0);
+  const double whole[2] = {0.0, 1.0};
+  double total = 0.0;
+  ASSERT_EQ(ev_crv_length(curve, whole, &total), 0);
+  EXPECT_NEAR(repar.total, total, 1e-10 * total);
+  constexpr int k = 157;
+  std::vector<double> points(3 * k);
+  ASSERT_EQ(eval_by_arcl(curve, &repar, k, points.data()), 0);
+  for (int j = 0; j < k; ++j) {
+    const double s = repar.total * j / (k - 1);
+    double t = -1.0;
+    ASSERT_EQ(ev_cv_par_by_arcl(curve, &repar, s, &t), 0) << j;
+    const double part[2] = {0.0, t};
+    double length = 0.0;
+    ASSERT_EQ(ev_crv_length(curve, part, &length), 0);
+    EXPECT_NEAR(length, s, 1e-9 * total) << j;
+    double p[3];
+    ASSERT_EQ(evcrve(curve, 0, t, p), 0);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(points[3 * j + c], p[c], 1e-12 * total) << j;
+  }
+  SM_free(repar.params);
+  SM_free(repar.lengths);
+  evcrvf(curve);
 }
 
 }  // namespace

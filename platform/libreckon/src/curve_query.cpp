@@ -72,6 +72,35 @@ bool adaptive(const OZ_CURVE_struct_s* c, double a, double b, double whole, int 
   return true;
 }
 
+// Length of a short piece [a, b] (a table step or less): split at the knots
+// only, each part by the adaptive Gauss rule.
+bool short_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  const std::vector<double> ts = pieces(c, a, b, 1);
+  double total = 0.0;
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    double whole, part;
+    if (!gauss(c, ts[i], ts[i + 1], &whole) || !adaptive(c, ts[i], ts[i + 1], whole, 0, &part)) return false;
+    total += part;
+  }
+  *result = total;
+  return true;
+}
+
+// Signed length from a to b by one Gauss rule per knot span: for the small
+// corrections of a search inside a table step already measured adaptively.
+bool step_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  const bool back = b < a;
+  const std::vector<double> ts = pieces(c, back ? b : a, back ? a : b, 1);
+  double total = 0.0;
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    double part;
+    if (!gauss(c, ts[i], ts[i + 1], &part)) return false;
+    total += part;
+  }
+  *result = back ? -total : total;
+  return true;
+}
+
 double dist2(const OZ_CURVE_struct_s* c, const double* p, double t) {
   double e[3];
   if (evcrve(c, 0, t, e) != 0) return HUGE_VAL;
@@ -258,9 +287,8 @@ int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range
   l[0] = 0.0;
   for (int i = 1; i <= n; ++i) {
     t[i] = i == n ? start + range : start + range * i / n;
-    const double piece[2] = {t[i - 1], t[i]};
     double d = 0.0;
-    if (ev_crv_length(curve, piece, &d) != 0) {
+    if (!short_length(curve, t[i - 1], t[i], &d)) {
       SM_free(t);
       SM_free(l);
       return 1;
@@ -283,10 +311,22 @@ int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repa
   double lo = repar->params[i], hi = repar->params[i + 1], x = lo;
   const double base = repar->lengths[i], seg = repar->lengths[i + 1] - base;
   if (seg > 0.0) x = lo + (hi - lo) * (s - base) / seg;
+  // Length from the table point to x: measured adaptively once, then carried
+  // on by the steps; a step of more than a quarter of the table step is
+  // measured afresh.
+  double len = 0.0, at = repar->params[i];
+  const double quarter = 0.25 * (hi - lo);
   for (int it = 0; it < 50; ++it) {
-    const double piece[2] = {repar->params[i], x};
-    double len = 0.0, v = 0.0;
-    if (ev_crv_length(curve, piece, &len) != 0 || !speed(curve, x, &v)) return 1;
+    double v = 0.0;
+    if (it > 0 && std::fabs(x - at) <= quarter) {
+      double d = 0.0;
+      if (!step_length(curve, at, x, &d)) return 1;
+      len += d;
+    } else if (!short_length(curve, repar->params[i], x, &len)) {
+      return 1;
+    }
+    at = x;
+    if (!speed(curve, x, &v)) return 1;
     const double f = base + len - s;
     if (std::fabs(f) <= 1e-12 * std::max(total, 1e-300)) break;
     if (f > 0)

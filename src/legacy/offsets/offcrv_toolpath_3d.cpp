@@ -23,7 +23,9 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bridge_makers.h"
+#include "reckon/curve.h"
 #include "reckon/curve_d1.h"
+#include "reckon/entity.h"
 #include "reckon/hermite_patch.h"
 #include "shapes/csystem.h"
 #include "shapes/xform.h"
@@ -148,6 +150,14 @@ int Walk(const std::vector<double>& row, const double* tols, int status, Runs* r
   return 0;
 }
 
+// Whether the curve's ends are at least `gap` apart (its length then is too).
+bool EndsApart(tag_t curve, double gap) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  double limits[2], a[3], b[3];
+  return record && evcrvp(record.get(), limits) == 0 && evcrve(record.get(), 0, limits[0], a) == 0 &&
+         evcrve(record.get(), 0, limits[1], b) == 0 && std::sqrt(Vorn::Math::distance2(a, b)) >= gap;
+}
+
 }  // namespace offcrv_toolpath_3d
 
 extern "C" {
@@ -199,7 +209,10 @@ int OFFCRV_toolpath_3d(int, int count, unsigned int* curves, double* origin, dou
     joined_count = 0;
   int best = -1;
   double best_length = 0.0;
-  for (int i = 0; i < joined_count; ++i) {
+  // A single joined curve whose ends lie a tolerance apart is long enough;
+  // its length is measured only when it may be shorter.
+  if (joined_count == 1 && t3::EndsApart(joined[0], tolerances[0])) best = 0;
+  for (int i = 0; best < 0 && i < joined_count; ++i) {
     double length = 0.0;
     if (em7013c(joined[i], &length) == 0 && length >= tolerances[0] && (best < 0 || length > best_length)) {
       best = i;

@@ -31,6 +31,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
 #include "reckon/curve_d1.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
@@ -84,6 +85,56 @@ struct Crossings {
   }
 };
 
+// The crossing of two lines that are not parallel, in closed form: the
+// pair of nearest points, kept when they meet within both ranges (what the
+// general curve crossing finds for them). False for any other pair.
+bool LineCrossing(tag_t a, tag_t b, Crossings* x) {
+  const Vorn::CurveRecord ra(evcrvu(a)), rb(evcrvu(b));
+  const auto is_line = [](const OZ_CURVE_struct_s* c) {
+    return c && (c->type == OZ_CURVE_LINE || c->type == OZ_CURVE_LINE_2);
+  };
+  if (!is_line(ra.get()) || !is_line(rb.get())) return false;
+  const auto* la = static_cast<const EVC_line_s*>(ra->data);
+  const auto* lb = static_cast<const EVC_line_s*>(rb->data);
+  double ia[2], ib[2];
+  if (evcrvp(ra.get(), ia) != 0 || evcrvp(rb.get(), ib) != 0 || !(ia[1] > ia[0]) || !(ib[1] > ib[0])) return false;
+  const double* u = la->delta;
+  const double v[3] = {-lb->delta[0], -lb->delta[1], -lb->delta[2]};
+  const double uu = m::dot(u, u), uv = m::dot(u, v), vv = m::dot(v, v), det = uu * vv - uv * uv;
+  if (!(std::fabs(det) > 1e-30 * (uu * vv + 1e-300))) return false;
+  // Nearest points of the two infinite lines.
+  double f[3];
+  m::difference(la->start, lb->start, f);
+  const double uf = m::dot(u, f), vf = m::dot(v, f);
+  const double t1 = (-uf * vv + vf * uv) / det, t2 = (-vf * uu + uf * uv) / det;
+  double p[3], q[3];
+  for (int k = 0; k < 3; ++k) {
+    p[k] = la->start[k] + t1 * u[k];
+    q[k] = lb->start[k] - t2 * v[k];
+  }
+  const double scale = std::fmax(1.0, std::fmax(std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(p[2]),
+                                                std::fabs(q[0]) + std::fabs(q[1]) + std::fabs(q[2])));
+  const double s1 = (t1 - ia[0]) / (ia[1] - ia[0]), s2 = (t2 - ib[0]) / (ib[1] - ib[0]);
+  x->count = 0;
+  x->records = nullptr;
+  if (m::distance(p, q) > 1e-8 * scale || s1 < -1e-12 || s1 > 1.0 + 1e-12 || s2 < -1e-12 || s2 > 1.0 + 1e-12)
+    return true;
+  x->records = static_cast<INT_info_s**>(SM_alloc(sizeof(INT_info_s*)));
+  auto* r = static_cast<INT_info_s*>(SM_alloc(sizeof(INT_info_s)));
+  *r = INT_info_s{};
+  for (int k = 0; k < 3; ++k) r->point[k] = p[k];
+  r->first[0] = s1;
+  r->second[0] = s2;
+  x->records[0] = r;
+  x->count = 1;
+  return true;
+}
+
+// Every crossing of the two curves.
+int Cross(tag_t a, tag_t b, Crossings* x) {
+  return LineCrossing(a, b, x) ? 0 : INT_curve_curve(a, b, ModellingTolerance(), &x->count, &x->records);
+}
+
 // Sets the start (sense 1) or the end of a curve's range to t.
 void SetLimit(tag_t c, int sense, double t) {
   double lim[2];
@@ -105,7 +156,7 @@ int trim_at_intersection(int mode, tag_t a, int sa, tag_t b, int sb) {
   for (const auto& [p, q] : {std::pair{a0, b0}, {a0, b1}, {a1, b1}, {a1, b0}})
     if (m::distance(p, q) <= tol) return 0;
   Crossings x;
-  if (VORN_REPORT_AND_CONTINUE({ return INT_curve_curve(a, b, ModellingTolerance(), &x.count, &x.records); }) != 0)
+  if (VORN_REPORT_AND_CONTINUE({ return Cross(a, b, &x); }) != 0)
     return 0;
   if (x.count > mode) {
     double ta = sa == 1 ? la[0] : la[1], tb = 0.0;
@@ -141,7 +192,7 @@ int trim_2_intersecting_curves(int mode, tag_t a, int sa, tag_t b, int sb) {
   if (Limits(a, la) && Limits(b, lb)) {
     const double ma = 0.5 * (la[0] + la[1]), mb = 0.5 * (lb[0] + lb[1]);
     Crossings x;
-    INT_curve_curve(a, b, ModellingTolerance(), &x.count, &x.records);
+    Cross(a, b, &x);
     if (x.count > mode) {
       double ta = sa == 1 ? la[0] : la[1], tb = 0.0;
       bool taken = false;
