@@ -446,12 +446,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   for (const TopoDS_Shape& f : touched) args.Append(f);
   for (const TopoDS_Shape& t : tools) tool_list.Append(t);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tool_list);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tool_list, tolerance);
   auto images = [&](const TopoDS_Shape& s) {
     std::vector<TopoDS_Shape> out;
     const TopTools_ListOfShape& m = split.Modified(s);
@@ -616,7 +611,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   }
   if (cut.check_whole && !BRepCheck_Analyzer(result).IsValid()) throw Fault{VX_fxf_fault_sheet_c, {}};
   // A wall face lives on in its kept piece, as the result holds it.
-  Outcome outcome{result, surface, {}};
+  Outcome outcome{result, surface, {}, {}};
   for (int b : bodies)
     for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next())
       for (const TopoDS_Shape& i : images(e.Current())) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepTools_History.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -41,6 +42,11 @@ struct CutBox {
   bool check_whole = false;  // the sewn result is checked as a whole
   bool self_int = false;     // the blend's sections run into one another
 };
+
+// Splits the arguments with the tools into `split`, leaving the inputs as
+// they are, within the tolerance; a split that fails is the unknown fault.
+void SplitOrFault(BRepAlgoAPI_Splitter& split, const TopTools_ListOfShape& args, const TopTools_ListOfShape& tools,
+                  double tolerance);
 
 // A point inside the face, on its surface; the orientation of an edge as
 // the face uses it (TopAbs_EXTERNAL when it does not).

@@ -19,6 +19,17 @@
 #include "vxengine/vx_face_blend.h"
 
 namespace vx::fblend {
+
+void SplitOrFault(BRepAlgoAPI_Splitter& split, const TopTools_ListOfShape& args, const TopTools_ListOfShape& tools,
+                  double tolerance) {
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.SetNonDestructive(true);
+  split.SetFuzzyValue(tolerance);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+}
+
 namespace face_blend_limits {
 
 // The unit normal of a face's oriented surface at the foot of p, and the foot.
@@ -43,12 +54,7 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
   for (const TopoDS_Face& f : *faces) args.Append(f);
   tools.Append(limit.tool);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tools, tolerance);
   std::vector<TopoDS_Face> kept;
   std::vector<std::vector<int>> kept_walls;
   for (size_t i = 0; i < faces->size(); ++i) {

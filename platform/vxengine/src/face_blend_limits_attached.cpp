@@ -83,12 +83,7 @@ TopoDS_Shape PieceAt(const TopoDS_Shape& shape, const TopoDS_Shape& tool, const 
   args.Append(shape);
   tools.Append(tool);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tools, tolerance);
   BRep_Builder b;
   TopoDS_Compound kept;
   b.MakeCompound(kept);

@@ -37,12 +37,7 @@ std::vector<std::vector<TopoDS_Face>> Pieces(const std::vector<TopoDS_Face>& fac
   for (const TopoDS_Face& f : faces) args.Append(f);
   for (const Limit& l : limits) tools.Append(l.tool);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tools, tolerance);
   std::vector<std::vector<TopoDS_Face>> out;
   for (const TopoDS_Face& f : faces) {
     std::vector<TopoDS_Face> pieces;

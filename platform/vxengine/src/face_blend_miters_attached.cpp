@@ -30,12 +30,7 @@ TopoDS_Compound Slivers(const TopoDS_Shape& shape, const TopoDS_Compound& blend,
   args.Append(shape);
   tools.Append(blend);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tools, tolerance);
   BRep_Builder b;
   TopoDS_Compound slivers;
   b.MakeCompound(slivers);

@@ -60,12 +60,7 @@ Outcome MitersAttachedSheets(const Made& made, const Side sides[2], const std::v
   for (const TopoDS_Face& f : before) args.Append(f);
   tools.Append(edges);
   BRepAlgoAPI_Splitter split;
-  split.SetArguments(args);
-  split.SetTools(tools);
-  split.SetNonDestructive(true);
-  split.SetFuzzyValue(tolerance);
-  split.Build();
-  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  SplitOrFault(split, args, tools, tolerance);
   BRepBuilderAPI_Sewing sew(10 * tolerance);
   for (const TopoDS_Face& f : made.faces) sew.Add(f);
   std::vector<std::vector<TopoDS_Face>> kept(before.size());

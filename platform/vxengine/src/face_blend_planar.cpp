@@ -211,7 +211,7 @@ std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies
   b.MakeSolid(solid);
   b.Add(solid, shell);
   if (!BRepLib::OrientClosedSolid(solid)) return std::nullopt;
-  Outcome out{solid, surface, {}};
+  Outcome out{solid, surface, {}, {}};
   for (TopExp_Explorer x(body.shape, TopAbs_FACE); x.More(); x.Next())
     for (const TopoDS_Shape& piece : split.Modified(x.Current()))
       for (size_t i = 0; i < faces.size(); ++i)
