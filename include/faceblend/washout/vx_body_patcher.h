@@ -36,8 +36,9 @@ class BRENFOLD_API VxBodyPatcher {
   // where it was after any failure.
   int PatchBody();
 
-  void AskTargetFaceOrigination(Origination& out) const { out = targetFaceOrigination; }
-  void AskPatchFaceOrigination(Origination& out) const { out = patchFaceOrigination; }
+  // Copies of the origination lists of the last patch.
+  void AskTargetFaceOrigination(Origination& out) const;
+  void AskPatchFaceOrigination(Origination& out) const;
   // Per source target face, ascending: the faces of the result that came
   // from it; with onlyChanged, faces that survived alone and whole are left out.
   void AskTargetFaceProduct(bool onlyChanged, Origination& out) const;

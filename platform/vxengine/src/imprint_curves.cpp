@@ -3,6 +3,10 @@
 // new edges come back, with tracking for the face imprint.
 
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <gp_Pnt2d.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepProj_Projection.hxx>
@@ -136,17 +140,46 @@ std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_
   return out;
 }
 
-// Whether points along the edge all lie within the tolerance of the shape.
-bool lies_on(const TopoDS_Edge& edge, const TopoDS_Shape& onto, double tolerance) {
-  constexpr int kSamples = 8;
-  BRepAdaptor_Curve c(edge);
-  for (int i = 0; i <= kSamples; ++i) {
-    const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / kSamples);
-    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), onto);
-    if (!d.IsDone() || d.Value() > tolerance) return false;
+// The faces of a shape with their boxes, for asking whether points lie on it.
+struct FacesNear {
+  struct Entry {
+    int tag;
+    Bnd_Box box;
+    Handle(Geom_Surface) surface;
+  };
+  std::vector<Entry> faces;
+  FacesNear(const TopoDS_Shape& onto, double tolerance) {
+    for (TopExp_Explorer e(onto, TopAbs_FACE); e.More(); e.Next()) {
+      Entry f{tag_of_shape(e.Current()), Bnd_Box(), BRep_Tool::Surface(TopoDS::Face(e.Current()))};
+      if (f.tag == 0 || f.surface.IsNull()) continue;
+      BRepBndLib::Add(e.Current(), f.box);
+      f.box.Enlarge(tolerance);
+      faces.push_back(f);
+    }
   }
-  return true;
-}
+  // Whether points along the edge all lie within the tolerance of a face.
+  bool holds(const TopoDS_Edge& edge, double tolerance) const {
+    constexpr int kSamples = 8;
+    BRepAdaptor_Curve c(edge);
+    for (int i = 0; i <= kSamples; ++i) {
+      const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / kSamples);
+      bool on = false;
+      for (const Entry& f : faces) {
+        if (f.box.IsOut(p)) continue;
+        GeomAPI_ProjectPointOnSurf foot(p, f.surface);
+        if (foot.NbPoints() < 1 || foot.LowerDistance() > tolerance) continue;
+        double u = 0, v = 0;
+        foot.LowerDistanceParameters(u, v);
+        if (classify_uv(f.tag, gp_Pnt2d(u, v)) != TopAbs_OUT) {
+          on = true;
+          break;
+        }
+      }
+      if (!on) return false;
+    }
+    return true;
+  }
+};
 
 TopoDS_Compound compound_of(const std::vector<TopoDS_Edge>& edges) {
   BRep_Builder bb;
@@ -238,12 +271,13 @@ std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
                                          bool nearest_only) {
   std::vector<TopoDS_Edge> pieces;
   std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
+  const FacesNear faces_near = nearest_only ? FacesNear(onto, tolerance) : FacesNear(TopoDS_Shape(), tolerance);
   for (int i = 0; i < n_curves; ++i) {
     const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
     // A curve lying on the body is its own image (the split cuts it at the
     // faces' boundaries); the projection may lose pieces of it across many faces.
     std::vector<TopoDS_Edge> projected;
-    if (nearest_only && lies_on(source, onto, tolerance)) projected.push_back(source);
+    if (nearest_only && faces_near.holds(source, tolerance)) projected.push_back(source);
     else projected = project_normal(source, onto, tolerance);
     if (nearest_only && projected.size() > 1) {
       std::vector<double> away;

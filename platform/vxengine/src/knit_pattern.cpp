@@ -1,13 +1,11 @@
 // Knit patterns: free edges paired by their coincidence, and the knit of a
 // pattern by sewing copies of the bodies at the pairs' gap.
 
-#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <Bnd_Box.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Extrema_ExtPC.hxx>
-#include <ShapeBuild_ReShape.hxx>
-#include <ShapeFix_Solid.hxx>
 
 #include "kernel.h"
 #include "vxengine/vx_knit.h"
@@ -122,21 +120,25 @@ Pairing pair_free_edges(const std::vector<int>& bodies) {
   return out;
 }
 
-// The sewn shell as a solid when it closes; what the fix changed joins the
-// history.
-TopoDS_Shape solid_if_closed(const TopoDS_Shape& sewn, BRepTools_History& history) {
+// The sewn shell as a solid when it closes, the shell turned outwards when
+// the sewing left it facing in.
+TopoDS_Shape solid_if_closed(const TopoDS_Shape& sewn) {
   std::vector<TopoDS_Shape> shells;
   for (TopExp_Explorer e(sewn, TopAbs_SHELL); e.More(); e.Next()) shells.push_back(e.Current());
   if (shells.size() != 1) return sewn;
-  const TopoDS_Shell shell = TopoDS::Shell(shells[0]);
+  TopoDS_Shell shell = TopoDS::Shell(shells[0]);
   if (!BRep_Tool::IsClosed(shell)) return shell;
-  BRepBuilderAPI_MakeSolid ms(shell);
-  if (!ms.IsDone()) return shell;
-  ShapeFix_Solid fix;
-  fix.Init(ms.Solid());
-  fix.Perform();
-  if (!fix.Context().IsNull() && !fix.Context()->History().IsNull()) history.Merge(fix.Context()->History());
-  return fix.Solid();
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  BRepClass3d_SolidClassifier outside(solid);
+  outside.PerformInfinitePoint(kOccTol);
+  if (outside.State() == TopAbs_IN) {
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell.Reversed());
+  }
+  return solid;
 }
 
 }  // namespace knit_pattern
@@ -273,7 +275,7 @@ int VX_BODY_apply_knit_pattern(int target, const VX_BODY_knit_pattern_s* pattern
       r.body = target;
       update(s, std::move(r));
     }
-    const TopoDS_Shape knitted = knit_pattern::solid_if_closed(sewn, history);
+    const TopoDS_Shape knitted = knit_pattern::solid_if_closed(sewn);
     rebuild_body(target, knitted, &history);
     *status = VX_knit_status_knitted_c;
   });

@@ -206,6 +206,10 @@ int VxBodyPatcher::CreateTrackingData(std::vector<int> sourceFaces, const std::v
   return 0;
 }
 
+void VxBodyPatcher::AskTargetFaceOrigination(Origination& out) const { out = targetFaceOrigination; }
+
+void VxBodyPatcher::AskPatchFaceOrigination(Origination& out) const { out = patchFaceOrigination; }
+
 void VxBodyPatcher::AskTargetFaceProduct(bool onlyChanged, Origination& out) const {
   out.clear();
   std::map<int, std::vector<int>> products;

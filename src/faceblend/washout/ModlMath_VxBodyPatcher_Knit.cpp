@@ -156,16 +156,22 @@ int VxBodyPatcher::FindTolerancedPairedEdges(const std::vector<int>& bodies, con
 
 void VxBodyPatcher::ToleranceEdges(const std::vector<int>& edges, double tol) const {
   using namespace vx_body_patcher;
+  std::vector<int> raise;
+  std::vector<double> precisions;
   for (int e : edges) {
     double t = 0.0, present = 0.0;
     GetEdgeSpecificTol(e, tol, t);
     Vx(VX_EDGE_ask_precision(e, &present));
     if (t <= present) continue;
-    int n = 0;
-    KernelArray<int> changed;
-    const int code = Error::KernelCode([&] { return VX_EDGE_set_precision(e, t, &n, changed.out()); });
-    if (code != 0 && code != VX_ERROR_bad_tolerance) Vx(code);  // a refused precision skips the edge
+    raise.push_back(e);
+    precisions.push_back(t);
   }
+  if (raise.empty()) return;
+  // One rebuild for all; a refused precision skips its edge.
+  int n = 0, nRefused = 0;
+  KernelArray<int> changed, refused;
+  Vx(VX_EDGE_set_precisions(static_cast<int>(raise.size()), raise.data(), precisions.data(), &n, changed.out(), &nRefused,
+                            refused.out()));
 }
 
 void VxBodyPatcher::GetEdgeSpecificTol(int edge, double tol, double& edgeTol) const {

@@ -21,6 +21,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_face_delete_2.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
@@ -139,6 +140,39 @@ TEST_F(BodyPatcher, TheCapClosesOverTheTopFace) {
   EXPECT_EQ(all.size(), 6u);
   EXPECT_LE(changed.size(), 1u);
   for (const auto& [source, faces] : changed) EXPECT_EQ(source, block.face("top"));
+}
+
+// The top cut into 16 strips: the cap's rim meets many pieces, whose edges
+// are made tolerant together before the knit; the solid is closed as before.
+TEST_F(BodyPatcher, ATopCutIntoStripsIsPatchedWhole) {
+  std::vector<int> lines;
+  std::vector<VX_INTERVAL_s> intervals;
+  for (int k = 1; k < 16; ++k) {
+    const VX_LINE_sf_s sf{{0.1 * k / 16, 0, 0.04}, {0, 1, 0}};
+    int line = 0;
+    ASSERT_EQ(VX_LINE_create(&sf, &line), 0);
+    lines.push_back(line);
+    intervals.push_back({0, 0.06});
+  }
+  const VX_BODY_imprint_cus_normal_o_s options = VX_BODY_imprint_cus_normal_o_m;
+  VX_TOPOL_track_r_s tracking{0, nullptr};
+  ASSERT_EQ(VX_BODY_imprint_cus_normal(block.body, int(lines.size()), lines.data(), intervals.data(), 1e-7, &options,
+                                       &tracking),
+            0);
+  VX_TOPOL_track_r_f(&tracking);
+  ASSERT_EQ(VX_ENTITY_delete(int(lines.size()), lines.data()), 0);
+  ASSERT_EQ(fixtures::body_face_count(block.body), 21);
+  VxBodyPatcher patcher(block.body, cap.body, kTol);
+  ASSERT_EQ(Patch(patcher), 0);
+  EXPECT_NEAR(fixtures::body_amount_mm(block.body), 252000.0, 1.0);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  int type = 0;
+  ASSERT_EQ(VX_BODY_ask_type(block.body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_solid_c);
+  EXPECT_EQ(TrackedFaces(FacesOf(block.body)), 0);
+  VxBodyPatcher::Origination patch;
+  patcher.AskPatchFaceOrigination(patch);
+  EXPECT_EQ(patch.size(), 5u);
 }
 
 // With its direction face given, the ray looks ahead only: the lid facing

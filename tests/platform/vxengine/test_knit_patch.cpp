@@ -212,6 +212,44 @@ TEST_F(KnitPatch, EdgePrecisionRisesWithItsVerticesAndGoesBackWithTheMark) {
   EXPECT_EQ(VX_BODY_set_curve_nmnl_state(block.body, 5), VX_ERROR_bad_value);
 }
 
+// Many edges in one call: each to its own value, the shared vertex counted
+// once, a refused edge listed and left as it is, all undone by the mark.
+TEST_F(KnitPatch, EdgePrecisionsOfManyEdgesInOneCall) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int front = block.edge("top front"), left = block.edge("top left"), back = block.edge("bottom back");
+  const std::vector<int> faces = faces_of(block.body);
+  const std::string before = VXP_dump_state();
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  const int edges[4] = {front, left, back, block.edge("bottom front")};
+  const double precisions[4] = {1e-4, 2e-4, 0.05, std::nan("")};  // the last two refused
+  int n = 0, *changed = nullptr, n_refused = 0, *refused = nullptr;
+  ASSERT_EQ(VX_EDGE_set_precisions(4, edges, precisions, &n, &changed, &n_refused, &refused), 0);
+  EXPECT_EQ(take(n, changed).size(), 5u);  // two edges, three vertices
+  EXPECT_EQ(take(n_refused, refused), (std::vector<int>{back, edges[3]}));
+  for (const auto& [edge, want] : {std::pair{front, 1e-4}, {left, 2e-4}}) {
+    double precision = 0;
+    ASSERT_EQ(VX_EDGE_ask_precision(edge, &precision), 0);
+    EXPECT_DOUBLE_EQ(precision, want);
+  }
+  double precision = 1;
+  ASSERT_EQ(VX_EDGE_ask_precision(back, &precision), 0);
+  EXPECT_LT(precision, 1e-5);
+  EXPECT_EQ(faces_of(block.body), faces);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  // Already as precise: nothing changes, nothing refused.
+  ASSERT_EQ(VX_EDGE_set_precisions(2, edges, precisions, &n, &changed, &n_refused, &refused), 0);
+  EXPECT_TRUE(take(n, changed).empty());
+  EXPECT_TRUE(take(n_refused, refused).empty());
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  EXPECT_EQ(VXP_dump_state(), before);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_EQ(VX_EDGE_set_precisions(-1, edges, precisions, &n, &changed, &n_refused, &refused), VX_ERROR_bad_value);
+  const int not_edge[2] = {front, block.face("top")};
+  EXPECT_NE(VX_EDGE_set_precisions(2, not_edge, precisions, &n, &changed, &n_refused, &refused), 0);
+  EXPECT_EQ(VXP_dump_state(), before);
+}
+
 // A rectangle imprinted on the block's top face: the inner piece deleted
 // leaves a sheet open there, or healed the block whole again.
 TEST_F(KnitPatch, FacesDeletedOpenOrHealed) {
@@ -463,6 +501,14 @@ TEST_F(KnitPatch, TheFaultHookReachesEachCall) {
         return code;
       },
       [&] { return VX_EDGE_set_precision_2(edge, 1e-4, nullptr); },
+      [&] {
+        const double p = 1e-4;
+        int n = 0, *c = nullptr, m = 0, *r = nullptr;
+        const int code = VX_EDGE_set_precisions(1, &edge, &p, &n, &c, &m, &r);
+        VX_MEMORY_free(c);
+        VX_MEMORY_free(r);
+        return code;
+      },
       [&] { return VX_VERTEX_set_precision(vertices[0], 1e-4); },
       [&] { return VX_BODY_set_curve_nmnl_state(a.body, VX_BODY_curve_nmnl_state_on_c); },
       [&] {

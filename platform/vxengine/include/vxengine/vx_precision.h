@@ -27,6 +27,14 @@ typedef struct VX_EDGE_set_precision_2_o_s {
 // As VX_EDGE_set_precision; options may be null.
 int VX_EDGE_set_precision_2(int edge, double precision, const VX_EDGE_set_precision_2_o_s* options);
 
+// Many edges at once, each to its own precision, one rebuild per body (a
+// vertex shared by two edges takes the higher value). changed: the edges and
+// vertices whose precision changed; refused: the edges that refuse their
+// precision (as VX_EDGE_set_precision would), left as they are. Both
+// caller-freed.
+int VX_EDGE_set_precisions(int n_edges, const int* edges, const double* precisions, int* n_changed, int** changed,
+                           int* n_refused, int** refused);
+
 // Raises the vertex's precision to at least the value. VX_ERROR_bad_tolerance
 // for a precision not above 0.
 int VX_VERTEX_set_precision(int vertex, double precision);
