@@ -6,6 +6,7 @@
 // before each Create; nothing it points at outlives the manager's call.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "brenfold_export.h"
@@ -17,6 +18,7 @@ struct OZ_CURVE_struct_s;
 
 namespace Vorn {
 namespace ModlMath {
+class BSplineSurface;
 class CrossSectionGeoInfo;
 class CrvDGSrfPntContactConstraint;
 }  // namespace ModlMath
@@ -83,7 +85,15 @@ class BRENFOLD_API AFBAcceleratedSurface {
     bool sense = true;
     bool boxed = false;
     double box[4] = {0, 0, 0, 0};
+    // The surface read once for evaluation here: a plane or a cylinder by
+    // its frame (kernel lengths), a B-surface by its net (part lengths);
+    // kind 0 evaluates by the kernel.
+    int kind = 0;
+    Math::Vector3 frame[4]{};
+    std::shared_ptr<const ModlMath::BSplineSurface> spline;
   };
+  static void ReadWallForm(WallSurface& wall);
+  static bool EvalWallForm(const WallSurface& wall, double u, double v, int order, Math::Vector3* out);
   bool WallSurfaceOf(int face, WallSurface& out) const;
   static void GetMinMaxParameters(double x, double& min, double& max, bool& first);
   // The feature's law spine record, else its spine section's joined one
@@ -95,6 +105,8 @@ class BRENFOLD_API AFBAcceleratedSurface {
   std::map<int, double>* m_miterEdgeCenterRadiusMap = nullptr;
   AFBSegment* m_endTrimSgements[2] = {nullptr, nullptr};
   mutable std::map<int, WallSurface> m_wallSurfaces;
+  // Each segment's reversed parametrisation, asked once per Create.
+  mutable std::map<const AFBSegment*, bool> m_reversedSegments;
 };
 
 }  // namespace ModlSurface

@@ -38,11 +38,16 @@ bool NearestOnCurves(const std::vector<int>& curves, const double point[3], doub
 // on its boundary (taken as given when on_face), and the surface point
 // there: the surface's own inverse, far cheaper than a distance search over
 // the face.
-bool OnFaceSurface(int face, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
-  int surf = 0, topol = 0;
+// surf is the face's surface when known (0 asks the kernel for it; a known
+// one is kept there).
+bool OnFaceSurface(int face, int& surf, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
+  int topol = 0;
   VX_UV_s found{};
-  if (VX_FACE_ask_surf(face, &surf) != 0 || surf == 0 || VX_SURF_parameterise_vector(surf, &at, &found) != 0)
+  if (surf == 0 && (VX_FACE_ask_surf(face, &surf) != 0 || surf == 0)) {
+    surf = 0;
     return false;
+  }
+  if (VX_SURF_parameterise_vector(surf, &at, &found) != 0) return false;
   const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
   if (!on_face && (VX_FACE_contains_vectors(face, &options, 1, &found, &topol) != 0 || topol == 0)) return false;
   if (nearest && VX_SURF_eval(surf, found, 0, 0, false, nearest) != 0) return false;
@@ -52,9 +57,9 @@ bool OnFaceSurface(int face, const VX_VECTOR_s& at, bool on_face, double uv[2], 
 }
 
 // (u, v) of the face's point nearest to a position, and that point.
-bool OnFace(int face, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
+bool OnFace(int face, int& surf, const VX_VECTOR_s& at, bool on_face, double uv[2], VX_VECTOR_s* nearest) {
   if (face == 0) return false;
-  if (OnFaceSurface(face, at, on_face, uv, nearest)) return true;
+  if (OnFaceSurface(face, surf, at, on_face, uv, nearest)) return true;
   int result = 0;
   VX_range_1_r_s range{};
   if (VX_TOPOL_range_vector(face, &at, nullptr, &result, &range) != 0 || result != VX_range_result_found_c)
@@ -79,7 +84,7 @@ int CrvBasedFaceClstPntLocator::Locate(const double point[3], double uv[2], doub
                         (foot.x - p.x) * (foot.x - p.x) + (foot.y - p.y) * (foot.y - p.y) +
                                 (foot.z - p.z) * (foot.z - p.z) <=
                             kOnCurve * kOnCurve;
-  if (!OnFace(m_face, p, on_curve, found_uv, &nearest)) return 1;
+  if (!OnFace(m_face, m_surface, p, on_curve, found_uv, closest ? &nearest : nullptr)) return 1;
   uv[0] = found_uv[0];
   uv[1] = found_uv[1];
   if (closest) {
@@ -97,7 +102,9 @@ int CosClstPntLocator::Locate(const double point[3], double* t, int* curve, doub
   int pc = 0;
   VX_VECTOR_s foot{};
   double found_uv[2];
-  if (!NearestOnCurves(m_curves, point, &pt, &pc, &foot) || !OnFace(m_face, foot, true, found_uv, nullptr)) return 1;
+  int surf = 0;
+  if (!NearestOnCurves(m_curves, point, &pt, &pc, &foot) || !OnFace(m_face, surf, foot, true, found_uv, nullptr))
+    return 1;
   *t = pt;
   *curve = pc;
   uv[0] = found_uv[0];

@@ -190,6 +190,7 @@ BSURF_DATA* AFBAcceleratedSurface::Create() {
   if (m_segments.empty() || !m_featureData) return nullptr;
   AFBFeatureData* data = m_featureData;
   m_wallSurfaces.clear();
+  m_reversedSegments.clear();
   FindNewParameterRange();
   const int d = std::max(1, data->GetVDegree());
   double first[2], last[2];

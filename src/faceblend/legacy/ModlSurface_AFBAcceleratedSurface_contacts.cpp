@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
@@ -12,8 +13,10 @@
 #include "faceblend/legacy/afb_segment.h"
 #include "numerics/dgeom.h"
 #include "numerics/scale.h"
+#include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "splinework/contact.h"
 #include "splinework/searches.h"
+#include "splinework/surface.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 
@@ -123,8 +126,83 @@ bool AFBAcceleratedSurface::WallSurfaceOf(int face, WallSurface& out) const {
     wall.box[2] = vr[0];
     wall.box[3] = vr[1];
   }
+  ReadWallForm(wall);
   m_wallSurfaces[face] = wall;
   out = wall;
+  return true;
+}
+
+void AFBAcceleratedSurface::ReadWallForm(WallSurface& wall) {
+  wall.kind = 0;
+  int kind = 0;
+  if (VX_ENTITY_ask_class(wall.surface, &kind) != 0) return;
+  if (kind == VX_CLASS_plane || kind == VX_CLASS_cyl) {
+    // Rows of v, u within a row: S, Su, Suu, Sv, Suv, Suuv.
+    VX_VECTOR_s d[6]{};
+    if (VX_SURF_eval(wall.surface, VX_UV_s{0, 0}, 2, 1, false, d) != 0) return;
+    const auto vec = [](const VX_VECTOR_s& x) { return Vector3{x.x, x.y, x.z}; };
+    // S(u, v) = C + cos u X + sin u Y + v A; a plane is C + u Su + v Sv.
+    if (kind == VX_CLASS_plane) {
+      wall.frame[0] = vec(d[0]);
+      wall.frame[1] = vec(d[1]);
+      wall.frame[2] = vec(d[3]);
+    } else {
+      wall.frame[0] = vec(d[0]) + vec(d[2]);
+      wall.frame[1] = vec(d[2]) * -1.0;
+      wall.frame[2] = vec(d[1]);
+      wall.frame[3] = vec(d[3]);
+    }
+    wall.kind = kind;
+  } else if (kind == VX_CLASS_bsurf) {
+    std::shared_ptr<const ModlMath::BSplineSurface> spline(FFMBsplineSurfaceFactory().CreateAbsBsplineSurface(wall.surface));
+    if (!spline) return;
+    wall.spline = spline;
+    wall.kind = kind;
+  } else {
+    return;
+  }
+  // The form is kept only where it gives the kernel's derivatives.
+  const double u = wall.boxed ? 0.5 * (wall.box[0] + wall.box[1]) : 0.3,
+               v = wall.boxed ? 0.5 * (wall.box[2] + wall.box[3]) : 0.7;
+  Vector3 here[10]{}, kernel[10]{};
+  if (!EvalWallForm(wall, u, v, 3, here) || !EvalDerivatives(wall.surface, u, v, 3, kernel)) {
+    wall.kind = 0;
+    return;
+  }
+  const double scale = 1.0 + Math::length(kernel[0]);
+  for (int k = 0; k < 10; ++k)
+    if (Math::length(here[k] - kernel[k]) > 1e-9 * scale) wall.kind = 0;
+  if (!wall.kind) wall.spline.reset();
+}
+
+bool AFBAcceleratedSurface::EvalWallForm(const WallSurface& wall, double u, double v, int order, Vector3* out) {
+  const size_t count = order >= 3 ? 10 : order == 2 ? 6 : 3;
+  if (wall.kind == VX_CLASS_bsurf) {
+    static const std::vector<int> us{0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, vs{0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+    const std::vector<int> ui(us.begin(), us.begin() + long(count)), vi(vs.begin(), vs.begin() + long(count));
+    std::vector<double> r;
+    if (!wall.spline || !wall.spline->Eval(u, v, ui, vi, r, nullptr) || r.size() < 3 * count) return false;
+    for (size_t k = 0; k < count; ++k) out[k] = Vector3{r[3 * k], r[3 * k + 1], r[3 * k + 2]};
+    return true;
+  }
+  Vector3 d[10]{};
+  const Vector3* f = wall.frame;
+  if (wall.kind == VX_CLASS_plane) {
+    d[0] = f[0] + f[1] * u + f[2] * v;
+    d[1] = f[1];
+    d[2] = f[2];
+  } else if (wall.kind == VX_CLASS_cyl) {
+    const double c = std::cos(u), s = std::sin(u);
+    d[0] = f[0] + f[1] * c + f[2] * s + f[3] * v;
+    d[1] = f[2] * c - f[1] * s;
+    d[2] = f[3];
+    d[3] = (f[1] * c + f[2] * s) * -1.0;
+    d[6] = f[1] * s - f[2] * c;
+  } else {
+    return false;
+  }
+  const double scale = pxsfac[1];
+  for (size_t k = 0; k < count; ++k) out[k] = d[k] * scale;
   return true;
 }
 
@@ -197,6 +275,7 @@ int AFBAcceleratedSurface::GetDerivativeInfoFromFace(double u, double v, int fac
   WallSurface wall;
   if (!WallSurfaceOf(face, wall)) return 1;
   oriented = wall.sense;
+  if (wall.kind) return EvalWallForm(wall, u, v, order, out) ? 0 : 1;
   return EvalDerivatives(wall.surface, u, v, order, out) ? 0 : 1;
 }
 

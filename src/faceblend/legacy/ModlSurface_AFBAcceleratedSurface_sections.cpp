@@ -92,7 +92,11 @@ ModlMath::CrossSectionGeoInfo* AFBAcceleratedSurface::GetCrossSection(double x) 
   if (std::fabs(n[1] - n[0]) < 1e-10) return nullptr;
   const double f = (x - n[0]) / (n[1] - n[0]);
   double h = o[0] + (o[1] - o[0]) * f;
-  if (data->GetVersion() >= 77 && s->GetReverseParametrerizationStatus()) h = o[1] - (o[1] - o[0]) * f;
+  if (data->GetVersion() >= 77) {
+    auto at = m_reversedSegments.find(s);
+    if (at == m_reversedSegments.end()) at = m_reversedSegments.emplace(s, s->GetReverseParametrerizationStatus()).first;
+    if (at->second) h = o[1] - (o[1] - o[0]) * f;
+  }
   h = std::clamp(h, std::min(o[0], o[1]), std::max(o[0], o[1]));
 
   const double g0 = data->GetG0Tolerance();
@@ -188,13 +192,17 @@ int AFBAcceleratedSurface::GetCrossSectionAndMiterEdge(AFBSegment* s, double p, 
 }
 
 int AFBAcceleratedSurface::AdjustCrossSectionParametrization(int curve, AFBSegment* s, double h) const {
-  int surface = 0;
-  if (!curve || !s || !s->GetProcedureFace() || VX_FACE_ask_surf(s->GetProcedureFace(), &surface) != 0 || !surface)
-    return 0;
+  WallSurface face;
+  if (!curve || !s || !s->GetProcedureFace() || !WallSurfaceOf(s->GetProcedureFace(), face)) return 0;
   VX_VECTOR_s a{}, b{}, q{};
   const double left = s->GetLeftTangentHoldingLineParm();
   const VX_UV_s uv = s->GetLoftDirection() == 1 ? VX_UV_s{h, left} : VX_UV_s{left, h};
-  if (!CurveEnd(curve, false, a) || !CurveEnd(curve, true, b) || VX_SURF_eval(surface, uv, 0, 0, false, &q) != 0)
+  if (!CurveEnd(curve, false, a) || !CurveEnd(curve, true, b)) return 0;
+  // The face's point read from its form where there is one (part lengths).
+  Vector3 at[3]{};
+  if (face.kind && EvalWallForm(face, uv.u, uv.v, 0, at))
+    q = VX_VECTOR_s{at[0].x / pxsfac[1], at[0].y / pxsfac[1], at[0].z / pxsfac[1]};
+  else if (VX_SURF_eval(face.surface, uv, 0, 0, false, &q) != 0)
     return 0;
   if (!(AfbHelper::PointPointDistance2(a, q) > AfbHelper::PointPointDistance2(b, q))) return 0;
   int reversed = 0;

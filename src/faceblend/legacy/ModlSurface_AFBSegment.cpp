@@ -67,8 +67,7 @@ int SegmentLocate(const ModlMath::CrvBasedFaceClstPntLocator* locator, const Mat
   if (!locator) return 1;
   const double p[3] = {point.x, point.y, point.z};
   double uv[2] = {0, 0};
-  double closest[3] = {0, 0, 0};
-  const int result = locator->Locate(p, uv, closest, &face);
+  const int result = locator->Locate(p, uv, nullptr, &face);
   if (result == 0) {
     u = uv[0];
     v = uv[1];

@@ -98,9 +98,12 @@ void AFBSegmentManager::CreateAcceleratedSurfaces(AFBFeatureData* data) {
     if (!surface) continue;
     s->SetAcceleratedSurface(surface);
     int warning = 0, status = 0;
-    const int body = pxbsby_a(surface, 0, 0, &warning, &status);
-    const std::vector<int> faces = AFBUtility::KernelList(VX_BODY_ask_faces, body);
-    if (!faces.empty()) s->SetAcceleratedFace(faces[0]);
+    // The sheet is the segment's once its face is; until then it is ours.
+    ScratchEntity body(pxbsby_a(surface, 0, 0, &warning, &status));
+    const std::vector<int> faces = AFBUtility::KernelList(VX_BODY_ask_faces, body.get());
+    if (faces.empty()) continue;
+    s->SetAcceleratedFace(faces[0]);
+    body.release();
   }
   // Nothing the context points at outlives the call.
   m_acceleratedSurface.SetMiterEdgeCenterRadiusMap(nullptr);

@@ -10,10 +10,29 @@
 
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "vxengine/vx.h"
+#include "splinework/surface.h"
+#include "splinework/vx_factories.h"
 #include "vxengine/vx_owners.h"
+
+namespace Vorn::ModlSurface {
+
+// The wall forms read for evaluation without the kernel.
+struct AFBAcceleratedSurfaceProbe {
+  using Wall = AFBAcceleratedSurface::WallSurface;
+  static void Read(Wall& w) { AFBAcceleratedSurface::ReadWallForm(w); }
+  static bool Local(const Wall& w, double u, double v, Math::Vector3* out) {
+    return AFBAcceleratedSurface::EvalWallForm(w, u, v, 3, out);
+  }
+  static bool Kernel(int surface, double u, double v, Math::Vector3* out) {
+    return AFBAcceleratedSurface::EvalDerivatives(surface, u, v, 3, out);
+  }
+};
+
+}  // namespace Vorn::ModlSurface
 
 namespace {
 
@@ -143,6 +162,50 @@ TEST_F(AfbLegacyAccelerated, ATrimmedBlendRunsPastItsEnds) {
   EXPECT_NEAR(o[0], std::max(box.param[k] - grow, own.param[k]), 1e-12);
   EXPECT_NEAR(o[1], std::min(box.param[k + 2] + grow, own.param[k + 2]), 1e-12);
   EXPECT_NE(s->GetAcceleratedFace(), 0);
+}
+
+// Planes, cylinders and B-surfaces in general position are read once and
+// give the kernel's derivatives up to order 3 anywhere; a cone is left to
+// the kernel.
+TEST(AfbLegacyWallForms, ReadFormsGiveTheKernelsDerivatives) {
+  using Probe = Vorn::ModlSurface::AFBAcceleratedSurfaceProbe;
+  const VX_AXIS2_sf_s frame{{3, -2, 7}, {0.48, 0.6, 0.64}, {0.6 / 0.768375, -0.48 / 0.768375, 0}};
+  std::vector<Vorn::ScratchEntity> surfaces;
+  int tag = 0;
+  const VX_PLANE_sf_s plane{frame};
+  ASSERT_EQ(VX_PLANE_create(&plane, &tag), 0);
+  surfaces.emplace_back(tag);
+  const VX_CYL_sf_s cylinder{frame, 4.5};
+  ASSERT_EQ(VX_CYL_create(&cylinder, &tag), 0);
+  surfaces.emplace_back(tag);
+  Vorn::ModlMath::ControlPolyhedron::Grid net(4, std::vector<std::vector<double>>(3));
+  for (int iv = 0; iv < 4; ++iv)
+    for (int iu = 0; iu < 3; ++iu) net[size_t(iv)][size_t(iu)] = {2.0 * iu, 3.0 * iv, (iu - 1) * (iu - 1) + 0.5 * iv * iv};
+  const Vorn::ModlMath::KnotVector ku(2, {0, 0, 0, 1, 1, 1}, -1), kv(3, {0, 0, 0, 0, 1, 1, 1, 1}, -1);
+  const Vorn::ModlMath::BSplineSurface spline(ku, kv, Vorn::ModlMath::ControlPolyhedron(net));
+  ASSERT_NE(tag = Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline), 0);
+  surfaces.emplace_back(tag);
+  const VX_CONE_sf_s cone{frame, 2, 0.3};
+  ASSERT_EQ(VX_CONE_create(&cone, &tag), 0);
+  surfaces.emplace_back(tag);
+  const bool read[] = {true, true, true, false};
+  const double at[][2] = {{0, 0}, {0.25, 0.75}, {2.5, -3}, {-4, 11}, {0.9, 0.1}};
+  for (size_t k = 0; k < surfaces.size(); ++k) {
+    SCOPED_TRACE(k);
+    Probe::Wall wall;
+    wall.surface = surfaces[k].get();
+    Probe::Read(wall);
+    EXPECT_EQ(wall.kind != 0, read[k]);
+    if (!wall.kind) continue;
+    const bool spline_wall = wall.kind == VX_CLASS_bsurf;
+    for (const auto& uv : at) {
+      if (spline_wall && (uv[0] < 0 || uv[0] > 1 || uv[1] < 0 || uv[1] > 1)) continue;
+      Vorn::Math::Vector3 local[10]{}, kernel[10]{};
+      ASSERT_TRUE(Probe::Local(wall, uv[0], uv[1], local));
+      ASSERT_TRUE(Probe::Kernel(wall.surface, uv[0], uv[1], kernel));
+      for (int d = 0; d < 10; ++d) EXPECT_LT(Vorn::Math::length(local[d] - kernel[d]), 1e-9) << uv[0] << " " << uv[1] << " " << d;
+    }
+  }
 }
 
 }  // namespace

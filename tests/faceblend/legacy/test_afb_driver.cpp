@@ -107,9 +107,11 @@ TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
   const std::string before = fixtures::dump_all();
   const int blocks = SM_ask_block_count(), marks = UNDO_WB_ask_mark_count();
   const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 60);
+  // The last calls, which hand the made sheets over, fail each in turn too.
+  const long tail = 20;
   for (bool raising : {false, true}) {
     SCOPED_TRACE(raising);
-    for (long k = 1; k <= calls; k += k < each ? 1 : stride) {
+    for (long k = 1; k <= calls; k += k < each || k >= calls - tail ? 1 : stride) {
       SCOPED_TRACE(testing::Message() << "kernel call " << k);
       ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
       if (!raising) VXP_set_error_handler(nullptr);

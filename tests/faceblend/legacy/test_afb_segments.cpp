@@ -158,6 +158,8 @@ TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
       EXPECT_TRUE(raising);
       e.endHandling();
     }
+    // The failure is armed for the build alone, not for the clean-up.
+    VXT_fail_call(0, 0);
     std::vector<AFBSegment*> all;
     manager.GetAllSegments(all);
     for (AFBSegment* s : all) {
@@ -175,9 +177,11 @@ TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
   const long calls = fixtures::count_kernel_calls([&] { build(false); });
   const int blocks = SM_ask_block_count();
   const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 80);
+  // The last calls, which hand the made sheets over, fail each in turn too.
+  const long tail = 20;
   for (bool raising : {false, true}) {
     SCOPED_TRACE(raising);
-    for (long k = 1; k <= calls; k += k < each ? 1 : stride) {
+    for (long k = 1; k <= calls; k += k < each || k >= calls - tail ? 1 : stride) {
       SCOPED_TRACE(testing::Message() << "kernel call " << k);
       if (!raising) VXP_set_error_handler(nullptr);
       const int entities = VXP_entity_count();

@@ -22,6 +22,8 @@ class CrvBasedFaceClstPntLocator {
  private:
   int m_face;
   std::vector<int> m_curves;
+  // The face's surface, asked of the kernel at the first locate.
+  mutable int m_surface = 0;
 };
 
 // The foot of a point on the nearest of curves lying on a face: its curve
