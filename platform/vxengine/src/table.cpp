@@ -14,6 +14,22 @@
 namespace vx {
 namespace {
 
+// The record of the use of edge e (tag etag) by face ftag in its loop wtag.
+Record FinRecord(int body, const TopoDS_Shape& e, int ftag, int etag, int wtag, TopAbs_Orientation o,
+                 int partition) {
+  Record r;
+  r.kind = Kind::Fin;
+  r.cls = VX_CLASS_fin;
+  r.body = body;
+  r.shape = e;
+  r.fin_face = ftag;
+  r.fin_edge = etag;
+  r.fin_loop = wtag;
+  r.fin_orient = o;
+  r.partition = partition;
+  return r;
+}
+
 struct FinKey {
   int face, edge, orient;
   bool operator==(const FinKey& o) const { return face == o.face && edge == o.edge && orient == o.orient; }
@@ -401,17 +417,7 @@ void register_fresh_body(int body, Record& brec, const TopoDS_Shape& shape) {
         const int etag = tag_of(e);
         const TopAbs_Orientation o = e.Orientation();
         if (tag_of_fin(ftag, etag, o)) continue;  // the same use twice: one fin
-        Record r;
-        r.kind = Kind::Fin;
-        r.cls = VX_CLASS_fin;
-        r.body = body;
-        r.shape = e;
-        r.fin_face = ftag;
-        r.fin_edge = etag;
-        r.fin_loop = wtag;
-        r.fin_orient = o;
-        r.partition = brec.partition;
-        subs.push_back(create(std::move(r)));
+        subs.push_back(create(FinRecord(body, e, ftag, etag, wtag, o, brec.partition)));
       }
     }
   }
@@ -522,17 +528,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
             update(fin, std::move(r));
           }
         } else if (!fin) {
-          Record r;
-          r.kind = Kind::Fin;
-          r.cls = VX_CLASS_fin;
-          r.body = body;
-          r.shape = e;
-          r.fin_face = ftag;
-          r.fin_edge = etag;
-          r.fin_loop = wtag;
-          r.fin_orient = o;
-          r.partition = brec.partition;
-          fin = create(std::move(r));
+          fin = create(FinRecord(body, e, ftag, etag, wtag, o, brec.partition));
         } else {
           continue;  // the same use twice: one fin
         }
