@@ -67,12 +67,13 @@ endif()
 set(BRENFOLD_SANITIZE_LIBRARY_OPT "-Og" CACHE STRING
   "Optimisation of the library's code in the sanitized build (empty: the build type's)")
 
-# The test programs of the optimised tree: -O1, so that the library stays at
+# The test programs of the optimised tree: -O0, so that the library stays at
 # the build type's -O2 while the tests' own code (assertion macros, tables)
-# compiles in two thirds of the time. The precompiled test headers take the
-# same flag (a header is used only with the options it was made with).
+# compiles in half the time of -O1 (a third of -O2). The precompiled test
+# headers take the same flag (a header is used only with the options it was
+# made with).
 if(NOT BRENFOLD_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-  set(_test_opt "-O1")
+  set(_test_opt "-O0")
 else()
   set(_test_opt "")
 endif()
@@ -83,13 +84,16 @@ set(BRENFOLD_TEST_OPT "${_test_opt}" CACHE STRING "Optimisation of the test prog
 # returns) on what the library hands back, but not its pointer checks
 # (null, alignment, object size, pointer overflow, vptr), which are two
 # fifths of a test unit's compile and which AddressSanitizer's checks of the
-# same accesses cover; the library keeps every check.
+# same accesses cover; the library keeps every check. AddressSanitizer checks
+# the tests' own accesses by calls instead of inline code: the same checks,
+# a fifth less compile.
 if(BRENFOLD_SANITIZE)
-  set(_test_sanitize "-fno-sanitize=vptr,alignment,null,object-size,pointer-overflow")
+  set(_test_sanitize "-fno-sanitize=vptr,alignment,null,object-size,pointer-overflow"
+    "--param=asan-instrumentation-with-call-threshold=0")
 else()
   set(_test_sanitize "")
 endif()
-set(BRENFOLD_TEST_SANITIZE "${_test_sanitize}" CACHE STRING "Sanitizer checks left out of the test programs' own code")
+set(BRENFOLD_TEST_SANITIZE "${_test_sanitize}" CACHE STRING "Sanitizer options of the test programs' own code")
 
 # -Og's weaker range analysis misreads bounded loop indices in snprintf
 # calls; the optimised tree keeps that warning.

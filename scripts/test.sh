@@ -81,12 +81,12 @@ phase test run_tests "$san" || failed=1
 # The house rules over the sources (scripts/house-checks.enforce).
 phase house scripts/check-house.py || failed=1
 phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
   -DBRENFOLD_BENCH=OFF
 phase opt-build cmake --build "$opt" -j "$jobs"
 phase opt-test run_tests "$opt" || failed=1
 phase legacy-configure brenfold_configure "$legacy" -DBRENFOLD_FLAVOUR=legacy -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
   -DBRENFOLD_BENCH=OFF
 phase legacy-build cmake --build "$legacy" -j "$jobs"
 phase legacy-test run_tests "$legacy" || failed=1
