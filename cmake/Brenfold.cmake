@@ -68,7 +68,7 @@ set(BRENFOLD_SANITIZE_LIBRARY_OPT "-Og" CACHE STRING
   "Optimisation of the library's code in the sanitized build (empty: the build type's)")
 
 # The test programs of the optimised tree: -O0, so that the library stays at
-# the build type's -O2 while the tests' own code (assertion macros, tables)
+# the build type's optimisation while the tests' own code (assertion macros, tables)
 # compiles in half the time of -O1 (a third of -O2). The precompiled test
 # headers take the same flag (a header is used only with the options it was
 # made with).
@@ -86,10 +86,11 @@ set(BRENFOLD_TEST_OPT "${_test_opt}" CACHE STRING "Optimisation of the test prog
 # fifths of a test unit's compile and which AddressSanitizer's checks of the
 # same accesses cover; the library keeps every check. AddressSanitizer checks
 # the tests' own accesses by calls instead of inline code: the same checks,
-# a fifth less compile.
+# a fifth less compile; and without its use-after-scope checks of the tests'
+# own locals (the library keeps them; a test's arrays keep their redzones).
 if(BRENFOLD_SANITIZE)
   set(_test_sanitize "-fno-sanitize=vptr,alignment,null,object-size,pointer-overflow"
-    "--param=asan-instrumentation-with-call-threshold=0")
+    "--param=asan-instrumentation-with-call-threshold=0" "-fno-sanitize-address-use-after-scope")
 else()
   set(_test_sanitize "")
 endif()

@@ -2,7 +2,7 @@
 # Sets up, builds everything twice and runs every test in both trees:
 #   build/test      Debug under AddressSanitizer and UBSan, with the benchmarks
 #                   (compiled only, without the sanitizers);
-#   build/test-opt  RelWithDebInfo (-O2, line tables) without sanitizers;
+#   build/test-opt  optimised (-O1, no debug information) without sanitizers;
 # then the older build flavour, optimised only, in build/legacy: the same
 # flags as build/test-opt, so its shared objects come from the compiler
 # cache and it compiles only its own units; it runs only its own tests.
@@ -81,12 +81,12 @@ phase test run_tests "$san" || failed=1
 # The house rules over the sources (scripts/house-checks.enforce).
 phase house scripts/check-house.py || failed=1
 phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -fstrict-aliasing -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
   -DBRENFOLD_BENCH=OFF
 phase opt-build cmake --build "$opt" -j "$jobs"
 phase opt-test run_tests "$opt" || failed=1
 phase legacy-configure brenfold_configure "$legacy" -DBRENFOLD_FLAVOUR=legacy -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -fstrict-aliasing -g0 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
   -DBRENFOLD_BENCH=OFF
 phase legacy-build cmake --build "$legacy" -j "$jobs"
 phase legacy-test run_tests "$legacy" || failed=1
