@@ -1,0 +1,317 @@
+// The kernel's blend sewn into walls that leave its ends open (separate
+// solids, a wall ending inside its body), closed off by the limits' faces.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "face_blend_fixture.h"
+#include "kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_thicken.h"
+
+namespace blend_solids {
+
+namespace fx = face_blend_fixture;
+
+constexpr double kMm = 0.001, kR = 5 * kMm;
+// The section between a quarter round of radius r and its square corner.
+const double kSpandrel = (1 - M_PI / 4) * kR * kR;
+
+int Plane(VX_VECTOR_s origin, VX_VECTOR_s normal) {
+  const VX_VECTOR_s ref = std::fabs(normal.z) > 0.9 ? VX_VECTOR_s{1, 0, 0} : VX_VECTOR_s{0, 0, 1};
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{origin, normal, ref}};
+  int surf = 0;
+  EXPECT_EQ(VX_PLANE_create(&p, &surf), 0);
+  return surf;
+}
+
+// The face of a body nearest the point.
+int FaceAt(int body, VX_VECTOR_s p) {
+  int result = 0;
+  VX_range_1_r_s range{};
+  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+  return range.end.entity;
+}
+
+bool Alive(int tag) {
+  int cls = 0;
+  return VX_ENTITY_ask_class(tag, &cls) == 0;
+}
+
+int Blend(const std::vector<int>& left, const std::vector<int>& right, bool reversed,
+          const VX_FACE_make_blend_o_s& o, fx::Made* m) {
+  return VX_FACE_make_blend(int(left.size()), left.data(), int(right.size()), right.data(), reversed, reversed, &o,
+                            &m->n_sheets, &m->sheets, &m->n_blends, &m->blends, &m->walls, &m->ribs, &m->fault);
+}
+
+// Separate solids and the walls between them.
+struct Walls {
+  std::vector<int> bodies, left, right;
+  bool reversed = false;
+  VX_VECTOR_s centre{}, corner{};  // on the ball's centre line inside the limits (x 0: not known); a corner past them
+  VX_VECTOR_s on_left{};           // on the left wall next to the blend
+};
+
+// A block of 40 x 30 x 20 mm standing on a plate at (30, 15): the plate's
+// top against the block's front, the ball outside both.
+Walls BlockOnPlate() {
+  const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+  fixtures::Placement on;
+  on.origin[0] = 30;
+  on.origin[1] = 15;
+  on.origin[2] = 10;
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+  return {{plate.body, block.body}, {plate.face("top")}, {block.face("front")}, false,
+          {0.05, 0.01, 0.015}, {0.035, 0.015, 0.01}, {0.05, 0.005, 0.01}};
+}
+
+// Two blocks of 50 x 60 x 40 mm side by side: their tops against their
+// fronts, the ball inside both.
+Walls BlocksSideBySide() {
+  const fixtures::KernelBody a = fixtures::make_block(50, 60, 40);
+  fixtures::Placement on;
+  on.origin[0] = 50;
+  const fixtures::KernelBody b = fixtures::make_block(50, 60, 40, fixtures::kMillimetre, on);
+  return {{a.body, b.body}, {a.face("top"), b.face("top")}, {a.face("front"), b.face("front")}, true,
+          {0.05, 0.005, 0.035}, {0.02, 0, 0.04}, {0.05, 0.03, 0.04}};
+}
+
+// A cylinder of radius 10 and height 20 standing on a plate at (30, 30).
+Walls CylinderOnPlate() {
+  const fixtures::KernelBody plate = fixtures::make_block(60, 60, 10);
+  fixtures::Placement on;
+  on.origin[0] = on.origin[1] = 30;
+  on.origin[2] = 10;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on);
+  return {{plate.body, cylinder.body}, {plate.face("top")}, {cylinder.face("side")}, false,
+          {0.045, 0.03, 0.015}, {0.02, 0.03, 0.01}, {0.05, 0.05, 0.01}};
+}
+
+// A wall 5 mm thick standing on a plate along y = 0, its face towards +y a
+// B-surface that bends away from the plate as it rises.
+Walls BentWallOnPlate() {
+  fixtures::Placement under;
+  under.origin[1] = -30;
+  under.origin[2] = -10;
+  const fixtures::KernelBody plate = fixtures::make_block(100, 90, 10, fixtures::kMillimetre, under);
+  const double yz[4][2] = {{0, 0}, {0, 0.013}, {-0.005, 0.027}, {-0.015, 0.04}};
+  std::vector<double> v;
+  for (double x : {0.0, 0.1})
+    for (const auto& q : yz) v.insert(v.end(), {x, q[0], q[1]});
+  int umult[2] = {2, 2}, vmult[2] = {4, 4};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{1, 3, 2, 4, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, umult, vmult, knots, knots,
+                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int surf = 0, wall = 0;
+  EXPECT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &wall), 0);
+  VX_ENTITY_delete(1, &surf);
+  const int face = FaceAt(wall, {0.05, 0, 0.001});
+  // Thickened along its normal (towards -y): the bent face keeps its tag.
+  const VX_BODY_thicken_o_s options = VX_BODY_thicken_o_m;
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s results{};
+  EXPECT_EQ(VX_BODY_thicken_3(wall, 0.005, 0.0, 1e-6, &options, &tracking, &results), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  VX_TOPOL_local_r_f(&results);
+  EXPECT_EQ(Alive(face), true);
+  return {{plate.body, wall}, {plate.face("top")}, {face}, false, {0, 0, 0}, {0.02, 0, 0}, {0.05, 0.03, 0}};
+}
+
+double Volume(const std::vector<int>& bodies) {
+  double v = 0;
+  for (int b : bodies) v += fx::Amount(b);
+  return v;
+}
+
+// Sewn between two limit planes (or one, for the ring round the cylinder),
+// the blend joins the solids into the first one's body: the material
+// between the ball and the walls is added (or, the ball inside, taken off)
+// between the limits only; past them the walls still meet at their corner.
+// Each case's change is its closed form; the B-surface's section does not
+// change along x, so its change grows with the limits' distance.
+TEST(KernelBlendSolids, LimitPlanesCloseABlendBetweenSeparateSolids) {
+  const struct {
+    const char* name;
+    std::function<Walls()> walls;
+    double limits[2];  // x of the limit planes keeping what lies between (0: none)
+    double change;     // volume added (taken off below 0)
+  } cases[] = {
+      {"plane, space filled", BlockOnPlate, {0.04, 0.06}, kSpandrel * 0.02},
+      {"plane, material taken off", BlocksSideBySide, {0.03, 0.07}, -kSpandrel * 0.04},
+      {"cylinder, half the ring", CylinderOnPlate, {0.03, 0}, 0.5 * 2 * M_PI *
+           (kR * kR * (0.01 + kR / 2) - M_PI * kR * kR * (0.01 + kR) / 4 + kR * kR * kR / 3)},
+      {"B-surface, 40 mm", BentWallOnPlate, {0.03, 0.07}, 0},
+      {"B-surface, 60 mm", BentWallOnPlate, {0.02, 0.08}, 0},
+  };
+  double bent[2] = {0, 0};
+  const int entities = VXP_entity_count();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walls w = c.walls();
+    int planes[2] = {Plane({c.limits[0], 0, 0}, {1, 0, 0}), c.limits[1] ? Plane({c.limits[1], 0, 0}, {-1, 0, 0}) : 0};
+    const double before = Volume(w.bodies);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.have_limit_planes = true;
+    o.limit_planes[0] = planes[0];
+    o.limit_planes[1] = planes[1];
+    fx::Made m;
+    ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_EQ(m.sheets[0], w.bodies[0]);
+    EXPECT_FALSE(Alive(w.bodies[1]));
+    EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+    int type = 0;
+    ASSERT_EQ(VX_BODY_ask_type(m.sheets[0], &type), 0);
+    EXPECT_EQ(type, VX_BODY_type_solid_c);
+    const double change = fx::Amount(m.sheets[0]) - before;
+    if (c.change != 0) {
+      EXPECT_NEAR(change, c.change, 2e-3 * std::fabs(c.change));
+    } else {
+      // The wall leans away from the plate: less than a right angle's.
+      EXPECT_GT(change, 0.5 * kSpandrel * (c.limits[1] - c.limits[0]));
+      EXPECT_LT(change, kSpandrel * (c.limits[1] - c.limits[0]));
+      bent[c.limits[0] < 0.025] = change;
+    }
+    // The ball rolls between the limits; past them the corner is left.
+    const std::vector<int> faces = m.faces();
+    ASSERT_FALSE(faces.empty());
+    if (w.centre.x != 0) {
+      double nearest = 1e9;
+      for (int f : faces) nearest = std::min(nearest, fx::RangeTo(f, w.centre));
+      EXPECT_NEAR(nearest, kR, 1e-3 * kR);
+    }
+    EXPECT_LT(fx::RangeTo(m.sheets[0], w.corner), 1e-7);
+    // The blend face comes from a wall face of each side: the first body's
+    // as the result holds it.
+    const std::vector<int> from(m.walls[0].topols, m.walls[0].topols + m.walls[0].n_topols);
+    EXPECT_EQ(from.size(), 2u);
+    EXPECT_NE(std::find(from.begin(), from.end(), FaceAt(m.sheets[0], w.on_left)), from.end());
+    for (int b : w.bodies)
+      if (Alive(b)) VX_ENTITY_delete(1, &b);
+    fixtures::delete_kernel_bodies(0);
+    VX_ENTITY_delete(c.limits[1] ? 2 : 1, planes);
+  }
+  EXPECT_NEAR(bent[0] / bent[1], 40.0 / 60.0, 2e-3);
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
+// Faults leave both solids as they were: limits that keep none of the
+// blend, one plane that leaves an end open, none at all.
+TEST(KernelBlendSolids, BlendsTheLimitsDoNotCloseChangeNothing) {
+  const struct {
+    const char* name;
+    double limits[2];
+    int fault;
+  } cases[] = {
+      {"limit past the walls", {0.08, 0}, VX_fxf_fault_limit_c},
+      {"one end left open", {0.04, 0}, VX_fxf_fault_range_c},
+      {"no limits", {0, 0}, VX_fxf_fault_range_c},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walls w = BlockOnPlate();
+    int plane = c.limits[0] ? Plane({c.limits[0], 0, 0}, {1, 0, 0}) : 0;
+    const double volumes[2] = {fx::Amount(w.bodies[0]), fx::Amount(w.bodies[1])};
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.have_limit_planes = plane != 0;
+    o.limit_planes[0] = plane;
+    const int entities = VXP_entity_count();
+    fx::Made m;
+    ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
+    EXPECT_EQ(m.fault.fault, c.fault);
+    EXPECT_EQ(m.n_sheets, 0);
+    EXPECT_EQ(VXP_entity_count(), entities);
+    EXPECT_EQ(fx::Amount(w.bodies[0]), volumes[0]);
+    EXPECT_EQ(fx::Amount(w.bodies[1]), volumes[1]);
+    fixtures::delete_kernel_bodies(0);
+    if (plane) VX_ENTITY_delete(1, &plane);
+  }
+}
+
+// A limit topology with a limit plane: a sheet across the walls at x 60
+// and the plane at x 40 keep the stretch between them, as two planes do.
+TEST(KernelBlendSolids, LimitTopologyBetweenSeparateSolids) {
+  const int entities = VXP_entity_count();
+  const Walls w = BlockOnPlate();
+  const double before = Volume(w.bodies);
+  int plane = Plane({0.04, 0, 0}, {1, 0, 0});
+  int cut_surf = Plane({0.06, 0, 0}, {1, 0, 0}), cut = 0;
+  ASSERT_EQ(VX_SURF_make_sheet_body(cut_surf, VX_UVBOX_s{{-0.01, -0.07, 0.05, 0.01}}, &cut), 0);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kR;
+  o.have_limit_planes = true;
+  o.limit_planes[0] = plane;
+  o.n_limit_topols = 1;
+  o.limit_topols = &cut;
+  fx::Made m;
+  ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
+  EXPECT_NEAR(fx::Amount(m.sheets[0]) - before, kSpandrel * 0.02, 2e-3 * kSpandrel * 0.02);
+  EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.02, 1e-3 * kR * 0.02);
+  fixtures::delete_kernel_bodies(0);
+  int kill[3] = {plane, cut_surf, cut};
+  VX_ENTITY_delete(3, kill);
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
+// One solid whose wall ends inside it (a block united onto a plate, the
+// plate's top against the block's front): the walls leave the blend open,
+// the limit planes close it as between separate solids.
+TEST(KernelBlendSolids, LimitPlanesCloseABlendOnOneSolid) {
+  const int entities = VXP_entity_count();
+  const Walls w = BlockOnPlate();
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(w.bodies[0], 1, &w.bodies[1], &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  const int body = bodies[0];
+  VX_MEMORY_free(bodies);
+  const int left = FaceAt(body, {0.01, 0.01, 0.01}), right = FaceAt(body, {0.05, 0.015, 0.02});
+  const double before = fx::Amount(body);
+  int planes[2] = {Plane({0.04, 0, 0}, {1, 0, 0}), Plane({0.06, 0, 0}, {-1, 0, 0})};
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kR;
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited);
+    o.have_limit_planes = limited;
+    o.limit_planes[0] = limited ? planes[0] : 0;
+    o.limit_planes[1] = limited ? planes[1] : 0;
+    fx::Made m;
+    ASSERT_EQ(Blend({left}, {right}, false, o, &m), 0);
+    if (!limited) {
+      EXPECT_EQ(m.fault.fault, VX_fxf_fault_range_c);
+      EXPECT_EQ(fx::Amount(body), before);
+      continue;
+    }
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_EQ(m.sheets[0], body);
+    EXPECT_EQ(fixtures::check_body(body), "");
+    EXPECT_NEAR(fx::Amount(body) - before, kSpandrel * 0.02, 2e-3 * kSpandrel * 0.02);
+    const std::vector<int> from(m.walls[0].topols, m.walls[0].topols + m.walls[0].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+    EXPECT_NE(std::find(from.begin(), from.end(), right), from.end());
+  }
+  fixtures::delete_kernel_bodies(0);
+  VX_ENTITY_delete(2, planes);
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
+}  // namespace blend_solids
