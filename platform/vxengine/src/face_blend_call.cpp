@@ -480,7 +480,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || (one_solid && !attached_limits) || all_sheets) && o.sharp_edges == 22201
+          !o.user_surface && (!attach || one_solid || all_sheets) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       bool mitered = false;
@@ -502,6 +502,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (attach) {
           if (one_solid) {
             outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+            // Limits keep the stretch between them.
+            for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
+            if (attached_limits) fblend::LimitAttached(o, {get(bodies[0]).shape}, &outcome, reach, tolerance);
           } else {
             std::vector<TopoDS_Shape> walls;
             for (int body : bodies) walls.push_back(get(body).shape);

@@ -39,6 +39,12 @@ int FaceAt(int body, VX_VECTOR_s p) {
   return range.end.entity;
 }
 
+// The kernel's entities, the session's first partition made.
+int Entities() {
+  VXP_ask_current_partition();
+  return VXP_entity_count();
+}
+
 bool Alive(int tag) {
   int cls = 0;
   return VX_ENTITY_ask_class(tag, &cls) == 0;
@@ -152,7 +158,7 @@ TEST(KernelBlendSolids, LimitPlanesCloseABlendBetweenSeparateSolids) {
       {"B-surface, 60 mm", BentWallOnPlate, {0.02, 0.08}, 0},
   };
   double bent[2] = {0, 0};
-  const int entities = VXP_entity_count();
+  const int entities = Entities();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Walls w = c.walls();
@@ -228,7 +234,7 @@ TEST(KernelBlendSolids, BlendsTheLimitsDoNotCloseChangeNothing) {
     o.radius = kR;
     o.have_limit_planes = plane != 0;
     o.limit_planes[0] = plane;
-    const int entities = VXP_entity_count();
+    const int entities = Entities();
     fx::Made m;
     ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
     EXPECT_EQ(m.fault.fault, c.fault);
@@ -244,7 +250,7 @@ TEST(KernelBlendSolids, BlendsTheLimitsDoNotCloseChangeNothing) {
 // A limit topology with a limit plane: a sheet across the walls at x 60
 // and the plane at x 40 keep the stretch between them, as two planes do.
 TEST(KernelBlendSolids, LimitTopologyBetweenSeparateSolids) {
-  const int entities = VXP_entity_count();
+  const int entities = Entities();
   const Walls w = BlockOnPlate();
   const double before = Volume(w.bodies);
   int plane = Plane({0.04, 0, 0}, {1, 0, 0});
@@ -274,7 +280,7 @@ TEST(KernelBlendSolids, LimitTopologyBetweenSeparateSolids) {
 // plate's top against the block's front): the walls leave the blend open,
 // the limit planes close it as between separate solids.
 TEST(KernelBlendSolids, LimitPlanesCloseABlendOnOneSolid) {
-  const int entities = VXP_entity_count();
+  const int entities = Entities();
   const Walls w = BlockOnPlate();
   VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
   int n_bodies = 0, *bodies = nullptr;
@@ -311,6 +317,95 @@ TEST(KernelBlendSolids, LimitPlanesCloseABlendOnOneSolid) {
   }
   fixtures::delete_kernel_bodies(0);
   VX_ENTITY_delete(2, planes);
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
+}  // namespace blend_solids
+
+namespace blend_solids {
+
+// The block's top blended to its front and right across their sharp edge,
+// sewn in, between a limit plane at x 30 mm (its normal along x): the round
+// along the front only past the plane, then round the miter and along the
+// right; short of the plane the top still meets the front at their edge.
+// A block on a plate, the plate's top blended to the block's four sides
+// (the balls outside), keeps past the plane at x 50 mm half the front and
+// the back, all the right and its two corners' spandrels.
+TEST(KernelBlendSolids, MiteredBlendSewnIntoASolidKeepsTheStretchBetweenTheLimits) {
+  const int entities = Entities();
+  const double r = kR, area = (1 - M_PI / 4) * r * r;
+  double corner = 0;  // the spandrel past a corner of the block, under both rounds
+  constexpr int kN = 20000;
+  for (int i = 0; i < kN; ++i) {
+    const double t = (i + 0.5) * r / kN;
+    corner += (r - std::sqrt(r * r - (r - t) * (r - t))) * 2 * t * r / kN;
+  }
+  {
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const int left = block.face("top"), right[2] = {block.face("front"), block.face("right")};
+    int plane = Plane({0.03, 0, 0}, {1, 0, 0});
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = r;
+    o.sharp_edges = 22201;
+    o.have_limit_planes = true;
+    o.limit_planes[0] = plane;
+    fx::Made m;
+    ASSERT_EQ(Blend({left}, {right[0], right[1]}, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_EQ(m.sheets[0], block.body);
+    EXPECT_EQ(fixtures::check_body(block.body), "");
+    EXPECT_EQ(m.faces().size(), 2u);
+    const double centroid = r * (10 - 3 * M_PI) / (3 * (4 - M_PI));
+    EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04 - (0.13 * area - 2 * area * centroid), 1e-9);
+    EXPECT_LT(fx::RangeTo(block.body, {0.01, 0, 0.04}), 1e-7);
+    EXPECT_GT(fx::RangeTo(block.body, {0.05, 0, 0.04}), 0.2 * r);
+    EXPECT_GT(fx::RangeTo(block.body, {0.1, 0.03, 0.04}), 0.2 * r);
+    // The miter edge is still listed from the front right edge.
+    int miters = 0;
+    for (int i = 0; i < m.n_blends; ++i)
+      if (m.walls[i].n_topols == 1 && m.walls[i].topols[0] == block.edge("front right")) ++miters;
+    EXPECT_EQ(miters, 1);
+    fixtures::delete_kernel_bodies(0);
+    VX_ENTITY_delete(1, &plane);
+  }
+  {
+    const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+    fixtures::Placement on;
+    on.origin[0] = 30;
+    on.origin[1] = 15;
+    on.origin[2] = 10;
+    const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+    VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+    int n_bodies = 0, *bodies = nullptr;
+    ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &block.body, &unite, &n_bodies, &bodies, nullptr), 0);
+    ASSERT_EQ(n_bodies, 1);
+    const int body = bodies[0];
+    VX_MEMORY_free(bodies);
+    const int floor = FaceAt(body, {0.005, 0.005, 0.01});
+    const std::vector<int> sides{FaceAt(body, {0.05, 0.015, 0.02}), FaceAt(body, {0.07, 0.03, 0.02}),
+                                 FaceAt(body, {0.05, 0.045, 0.02}), FaceAt(body, {0.03, 0.03, 0.02})};
+    const double before = fx::Amount(body);
+    int plane = Plane({0.05, 0, 0}, {1, 0, 0});
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = r;
+    o.sharp_edges = 22201;
+    o.have_limit_planes = true;
+    o.limit_planes[0] = plane;
+    fx::Made m;
+    ASSERT_EQ(Blend({floor}, sides, false, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_EQ(fixtures::check_body(body), "");
+    EXPECT_NEAR(fx::Amount(body) - before, area * 0.07 + 2 * corner, 2e-3 * area * 0.07);
+    // The foot of the front is filled past the plane, left short of it.
+    EXPECT_GT(fx::RangeTo(body, {0.06, 0.015, 0.01}), 0.2 * r);
+    EXPECT_LT(fx::RangeTo(body, {0.04, 0.015, 0.01}), 1e-7);
+    fixtures::delete_kernel_bodies(0);
+    VX_ENTITY_delete(1, &plane);
+  }
   EXPECT_EQ(VXP_entity_count(), entities);
 }
 
