@@ -472,12 +472,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       // the stretches mitered (the sheet alone, or sewn into one solid).
       const bool one_solid =
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
-      bool all_sheets = true, any_sheet = false;
-      for (int body : bodies) {
-        const bool sheet = !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
-        all_sheets = all_sheets && sheet;
-        any_sheet = any_sheet || sheet;
-      }
+      bool all_sheets = true;
+      for (int body : bodies) all_sheets = all_sheets && !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
       const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
       const std::optional<fblend::Stretches> sharp =
           !o.user_surface && (!attach || one_solid || all_sheets) && o.sharp_edges == 22201
@@ -552,9 +548,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         // run does.
         const bool to_runs = !attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && o.end_mode == 24091;
         bool ended = false;
-        // Between separate solids, and over a solid whose walls leave the
-        // blend open, the limits' faces close it off.
-        const bool limits_close = attached_limits && !any_sheet;
+        // Between separate solids, solids and sheets, and over a solid whose
+        // walls leave the blend open, the limits' faces close it off.
+        const bool limits_close = attached_limits && !all_sheets;
         bool closed_by_limits = limits_close && bodies.size() > 1;
         try {
           if (closed_by_limits)

@@ -273,8 +273,8 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
 // history from the walls) keeps the blend's change on the limits' kept
 // sides only (of a limit topology's pieces, the one at the blend's middle;
 // an edge cuts as swept along the blend's normal by `reach`). Walls of one
-// solid, or sheets; VX_ERROR_bad_value for solids of several bodies (see
-// LimitAttachedSolids) and solids with sheets.
+// solid, or sheets; VX_ERROR_bad_value for solids of several bodies and
+// solids with sheets (LimitAttachedSolids takes those).
 void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
                    double reach, double tolerance);
 void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
@@ -286,10 +286,12 @@ std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& options)
 // and its history from before's faces.
 void ApplyChange(const TopoDS_Shape& before, const TopoDS_Shape& taken, const TopoDS_Shape& added, Outcome* outcome,
                  double tolerance);
-// Limits on the walls of several solids: the space round the blend within
-// the limits, split by the blend face, gives what lies between the blend and
-// the walls (the fault range when nothing closes it off), applied to the
-// solids united (`size` the ball's largest, 0 for the caller's surface).
+// Limits on the walls of several solids, or of solids and sheets: the space
+// round the blend within the limits, split by the blend face and the sheets,
+// gives what lies between the blend and the walls (the fault range when
+// nothing closes it off), applied to the solids united; sheets are cut back
+// to it and joined to the solid (`size` the ball's largest, 0 for the
+// caller's surface).
 Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& options, const Side sides[2], const std::vector<int>& bodies,
                             const Handle(Geom_Surface)& surface, const VX_UVBOX_s& box, const CutBox* known,
                             double size, double tolerance);

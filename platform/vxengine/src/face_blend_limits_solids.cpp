@@ -1,10 +1,13 @@
-// Limits of a blend sewn into the walls of several solids. Between separate
-// solids nothing closes the blend's ends; the limits do: the space round the
-// blend within the limits, split by the blend face, gives the pieces between
-// the blend and the walls (the material the blend takes off, the space it
-// fills), which are applied to the solids united. Beyond the limits the
-// solids stay as they were (one body now).
+// Limits of a blend sewn into the walls of several solids, or of solids and
+// sheets. Between separate solids nothing closes the blend's ends; the
+// limits do: the space round the blend within the limits, split by the blend
+// face (and the sheet walls), gives the pieces between the blend and the
+// walls (the material the blend takes off, the space it fills), which are
+// applied to the solids united. Sheet walls are cut back to those pieces and
+// joined to the solid. Beyond the limits the walls stay as they were (one
+// body now).
 
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -66,19 +69,21 @@ TopoDS_Shape United(const std::vector<TopoDS_Shape>& walls, double tolerance, BR
   return Boolean(std::move(fuse), tolerance, history);
 }
 
-// The pieces of the shape split by the blend face (and the limit
-// topologies) that the blend bounds and that hold none of the points on the
+// The pieces of the shape split by the blend face (the limit topologies and
+// the sheet walls) that the blend bounds and that hold none of the points on the
 // ball's side of it: what lies between the blend and the walls, closed off
 // by them and the limits. With topologies, of those the pieces at the
 // blend's middle.
 TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const std::vector<TopoDS_Shape>& topologies,
-                     const std::vector<gp_Pnt>& ball_side, const gp_Pnt& middle, double tolerance) {
+                     const std::vector<TopoDS_Shape>& sheets, const std::vector<gp_Pnt>& ball_side, const gp_Pnt& middle,
+                     double tolerance) {
   std::vector<TopoDS_Shape> kept;
   if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) return CompoundOf(kept);
   TopTools_ListOfShape args, tools;
   args.Append(shape);
   tools.Append(blend);
   for (const TopoDS_Shape& t : topologies) tools.Append(t);
+  for (const TopoDS_Shape& t : sheets) tools.Append(t);
   BRepAlgoAPI_Splitter split;
   SplitOrFault(split, args, tools, tolerance);
   const Handle(Geom_Surface) on = BRep_Tool::Surface(blend);
@@ -100,6 +105,27 @@ TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const 
   return CompoundOf(kept);
 }
 
+// The sheet walls' faces cut back to the change: their pieces that lie on
+// it or in it go (the wall faces between the contacts and the corner, now
+// bounding the solid), the rest stay; each wall face's products.
+std::vector<TopoDS_Shape> CutBack(const std::vector<TopoDS_Shape>& sheets, const TopoDS_Shape& change,
+                                  double tolerance, BRepTools_History* history) {
+  TopTools_ListOfShape args, tools;
+  for (const TopoDS_Shape& s : sheets)
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) args.Append(f.Current());
+  tools.Append(change);
+  BRepAlgoAPI_Splitter split;
+  SplitOrFault(split, args, tools, tolerance);
+  std::vector<TopoDS_Shape> kept;
+  for (const TopoDS_Shape& face : args)
+    for (const TopoDS_Shape& p : Images(*split.History(), face)) {
+      if (Distance(BRepBuilderAPI_MakeVertex(InnerPoint(TopoDS::Face(p))).Vertex(), change) <= 10 * tolerance) continue;
+      kept.push_back(p);
+      if (!p.IsSame(face)) history->AddModified(face, p);
+    }
+  return kept;
+}
+
 }  // namespace face_blend_limits_solids
 
 using namespace face_blend_limits_solids;
@@ -107,10 +133,11 @@ using namespace face_blend_limits_solids;
 Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2], const std::vector<int>& bodies,
                             const Handle(Geom_Surface)& surface, const VX_UVBOX_s& box, const CutBox* known,
                             double size, double tolerance) {
-  std::vector<TopoDS_Shape> walls;
-  for (int b : bodies) walls.push_back(get(b).shape);
+  std::vector<TopoDS_Shape> solids, sheets;
+  for (int b : bodies) (TopExp_Explorer(get(b).shape, TopAbs_SOLID).More() ? solids : sheets).push_back(get(b).shape);
+  if (solids.empty()) fail(VX_ERROR_bad_value);
   BRepTools_History history;
-  const TopoDS_Shape united = United(walls, tolerance, &history);
+  const TopoDS_Shape united = United(solids, tolerance, &history);
   // Each side's faces as the union holds them.
   std::vector<TopoDS_Shape> side_faces[2];
   for (int k = 0; k < 2; ++k)
@@ -178,9 +205,9 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   // What lies between the blend and the walls: material taken off, space
   // filled; neither is a blend the walls and limits do not close.
   const TopoDS_Shape taken = Between(Boolean(BRepAlgoAPI_Common(space, united), tolerance), blend, topologies,
-                                     ball_side, middle, tolerance);
+                                     sheets, ball_side, middle, tolerance);
   const TopoDS_Shape added = Between(Boolean(BRepAlgoAPI_Cut(space, united), tolerance), blend, topologies,
-                                     ball_side, middle, tolerance);
+                                     sheets, ball_side, middle, tolerance);
   if (!TopExp_Explorer(taken, TopAbs_SOLID).More() && !TopExp_Explorer(added, TopAbs_SOLID).More())
     throw Fault{VX_fxf_fault_range_c, {}};
   Outcome outcome{TopoDS_Shape(), surface, {}, {}};
@@ -188,6 +215,33 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   if (BlendFacesOf(outcome).empty()) throw Fault{VX_fxf_fault_range_c, {}};
   history.Merge(outcome.history);
   outcome.history = history;
+  if (sheets.empty()) return outcome;
+  // Sheet walls: cut back to the change and joined to the solid along the
+  // edges they share with it (one body of a solid and sheets).
+  BRepTools_History cut_back;
+  const std::vector<TopoDS_Shape> pieces = CutBack(sheets, CompoundOf({taken, added}), tolerance, &cut_back);
+  TopTools_ListOfShape args;
+  args.Append(outcome.result);
+  for (const TopoDS_Shape& p : pieces) args.Append(p);
+  BRepAlgoAPI_BuilderAlgo join;
+  join.SetArguments(args);
+  join.SetFuzzyValue(tolerance);
+  join.Build();
+  if (!join.IsDone() || join.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  const Handle(BRepTools_History) joined = join.History();
+  // Each wall face's products in the joined body.
+  BRepTools_History products;
+  auto pass_on = [&](const TopoDS_Shape& face, const BRepTools_History& before) {
+    for (const TopoDS_Shape& i : Images(before, face))
+      for (const TopoDS_Shape& j : Images(*joined, i))
+        if (!j.IsSame(face)) products.AddModified(face, j);
+  };
+  for (const TopoDS_Shape& s : solids)
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) pass_on(f.Current(), outcome.history);
+  for (const TopoDS_Shape& s : sheets)
+    for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) pass_on(f.Current(), cut_back);
+  outcome.result = join.Shape();
+  outcome.history = products;
   return outcome;
 }
 

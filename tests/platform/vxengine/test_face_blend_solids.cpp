@@ -410,3 +410,126 @@ TEST(KernelBlendSolids, MiteredBlendSewnIntoASolidKeepsTheStretchBetweenTheLimit
 }
 
 }  // namespace blend_solids
+namespace blend_solids {
+
+// A plate with a sheet wall standing on it: a plane along y = 20 mm, the
+// side of a cylinder of radius 10 about (30, 30) (a tube), or a plane wall
+// bent away from the plate as it rises (a B-surface along y = 0).
+struct SheetOnPlate {
+  int plate = 0, sheet = 0, top = 0, wall = 0;
+  bool reversed = false;
+  explicit SheetOnPlate(int kind) {
+    fixtures::Placement under;
+    under.origin[1] = kind == 2 ? -30 : 0;
+    under.origin[2] = kind == 2 ? -10 : 0;
+    const fixtures::KernelBody p = fixtures::make_block(100, 90, 10, fixtures::kMillimetre, under);
+    plate = p.body;
+    top = p.face("top");
+    int surf = 0;
+    if (kind == 0) {
+      surf = Plane({0, 0.02, 0.01}, {0, 1, 0});
+      EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.03, 0.1}}, &sheet), 0);
+    } else if (kind == 1) {
+      const VX_CYL_sf_s c{VX_AXIS2_sf_s{{0.03, 0.03, 0.01}, {0, 0, 1}, {1, 0, 0}}, 0.01};
+      EXPECT_EQ(VX_CYL_create(&c, &surf), 0);
+      EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 2 * M_PI, 0.02}}, &sheet), 0);
+    } else {
+      const double yz[4][2] = {{0, 0}, {0, 0.013}, {-0.005, 0.027}, {-0.015, 0.04}};
+      std::vector<double> v;
+      for (double x : {0.0, 0.1})
+        for (const auto& q : yz) v.insert(v.end(), {x, q[0], q[1]});
+      int umult[2] = {2, 2}, vmult[2] = {4, 4};
+      double knots[2] = {0.0, 1.0};
+      VX_BSURF_sf_s sf{1, 3, 2, 4, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, umult, vmult, knots, knots,
+                       VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                       VX_convexity_unset_c};
+      EXPECT_EQ(VX_BSURF_create(&sf, &surf), 0);
+      EXPECT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheet), 0);
+      reversed = true;  // its normal faces -y, away from the ball
+    }
+    VX_ENTITY_delete(1, &surf);
+    int n = 0, *faces = nullptr;
+    EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+    wall = n == 1 ? faces[0] : 0;
+    VX_MEMORY_free(faces);
+  }
+};
+
+// Sewn between limit planes into a plate and a sheet wall, the blend is one
+// body of a solid and a sheet: the material between the ball, the plate and
+// the wall is the plate's between the limits, the wall is cut back to the
+// blend there and stays whole past them. The plane's faces add up to the
+// closed form (the plate's top loses the strip under the round, the wall's
+// strip below it bounds the solid now); the tube keeps half its ring; the
+// B-surface's round grows with the limits' distance.
+TEST(KernelBlendSolids, LimitPlanesJoinASolidAndASheetWall) {
+  const int entities = Entities();
+  const struct {
+    const char* name;
+    int kind;
+    double limits[2];
+    VX_VECTOR_s past;  // on the wall past the limits, at the plate
+  } cases[] = {
+      {"plane", 0, {0.04, 0.06}, {0.03, 0.02, 0.01}},
+      {"cylinder", 1, {0.03, 0}, {0.02, 0.03, 0.01}},
+      {"B-surface, 40 mm", 2, {0.03, 0.07}, {0.02, 0, 0}},
+      {"B-surface, 60 mm", 2, {0.02, 0.08}, {0.01, 0, 0}},
+  };
+  double bent[2] = {0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SheetOnPlate w(c.kind);
+    const double areas[2] = {2 * (0.1 * 0.09 + 0.1 * 0.01 + 0.09 * 0.01), fx::Amount(w.sheet)};
+    int planes[2] = {Plane({c.limits[0], 0, 0}, {1, 0, 0}), c.limits[1] ? Plane({c.limits[1], 0, 0}, {-1, 0, 0}) : 0};
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.have_limit_planes = true;
+    o.limit_planes[0] = planes[0];
+    o.limit_planes[1] = planes[1];
+    fx::Made m;
+    const int left = w.top, right = w.wall;
+    ASSERT_EQ(VX_FACE_make_blend(1, &left, 1, &right, false, w.reversed, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.ribs, &m.fault),
+              0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    const int body = m.sheets[0];
+    EXPECT_TRUE(body == w.plate || body == w.sheet);
+    EXPECT_FALSE(Alive(body == w.plate ? w.sheet : w.plate));
+    EXPECT_EQ(fixtures::check_body(body), "");
+    int type = 0;
+    ASSERT_EQ(VX_BODY_ask_type(body, &type), 0);
+    EXPECT_EQ(type, VX_BODY_type_general_c);
+    const double length = c.limits[1] - c.limits[0];
+    if (c.kind == 0) {
+      EXPECT_NEAR(m.area(), M_PI / 2 * kR * length, 1e-6 * kR * length);
+      int n = 0, *faces = nullptr;
+      ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+      double total = 0;
+      for (int i = 0; i < n; ++i) total += fx::Amount(faces[i]);
+      VX_MEMORY_free(faces);
+      EXPECT_NEAR(total, areas[0] + areas[1] - kR * length + m.area() + 2 * kSpandrel, 1e-9);
+      // The wall's strip below the round is a face of its own (the solid's).
+      const int strip = FaceAt(body, {0.05, 0.02, 0.012});
+      EXPECT_NEAR(fx::Amount(strip), kR * length, 1e-9);
+      EXPECT_NE(FaceAt(body, {0.05, 0.02, 0.03}), strip);
+    } else if (c.kind == 1) {
+      const double R = 0.01;
+      EXPECT_NEAR(m.area(), 0.5 * (M_PI * M_PI * kR * (R + kR) - 2 * M_PI * kR * kR), 1e-3 * kR * R);
+    } else {
+      bent[c.limits[0] < 0.025] = m.area();
+    }
+    // Past the limits the wall still stands on the plate.
+    EXPECT_LT(fx::RangeTo(body, c.past), 1e-7);
+    const std::vector<int> from(m.walls[0].topols, m.walls[0].topols + m.walls[0].n_topols);
+    EXPECT_EQ(from.size(), 2u);
+    int kill[3] = {body, planes[0], planes[1]};
+    VX_ENTITY_delete(c.limits[1] ? 3 : 2, kill);
+    fixtures::delete_kernel_bodies(0);
+  }
+  EXPECT_NEAR(bent[0] / bent[1], 40.0 / 60.0, 2e-3);
+  EXPECT_EQ(Entities(), entities);
+}
+
+}  // namespace blend_solids
