@@ -48,6 +48,9 @@ struct CutBox {
 void SplitOrFault(BRepAlgoAPI_Splitter& split, const TopTools_ListOfShape& args, const TopTools_ListOfShape& tools,
                   double tolerance);
 
+// The shapes as one compound.
+TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes);
+
 // A point inside the face, on its surface; the orientation of an edge as
 // the face uses it (TopAbs_EXTERNAL when it does not).
 gp_Pnt InnerPoint(const TopoDS_Face& face);

@@ -36,14 +36,6 @@ std::vector<TopoDS_Shape> Images(const BRepTools_History& h, const TopoDS_Shape&
   return out;
 }
 
-TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
-  BRep_Builder b;
-  TopoDS_Compound c;
-  b.MakeCompound(c);
-  for (const TopoDS_Shape& s : shapes) b.Add(c, s);
-  return c;
-}
-
 double Distance(const TopoDS_Shape& a, const TopoDS_Shape& b) {
   BRepExtrema_DistShapeShape d(a, b);
   return d.IsDone() && d.NbSolution() > 0 ? d.Value() : 1e300;
