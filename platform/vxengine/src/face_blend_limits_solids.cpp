@@ -64,11 +64,11 @@ TopoDS_Shape United(const std::vector<TopoDS_Shape>& walls, double tolerance, BR
 // The pieces of the shape split by the blend face (the limit topologies and
 // the sheet walls) that the blend bounds and that hold none of the points on the
 // ball's side of it: what lies between the blend and the walls, closed off
-// by them and the limits. With topologies, of those the pieces at the
-// blend's middle.
+// by them and the limits short of the box of the space (`room`). With
+// topologies, of those the pieces at the blend's middle.
 TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const std::vector<TopoDS_Shape>& topologies,
                      const std::vector<TopoDS_Shape>& sheets, const std::vector<gp_Pnt>& ball_side, const gp_Pnt& middle,
-                     double tolerance) {
+                     const Bnd_Box& room, double tolerance) {
   std::vector<TopoDS_Shape> kept;
   if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) return CompoundOf(kept);
   TopTools_ListOfShape args, tools;
@@ -92,6 +92,15 @@ TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const 
     for (TopExp_Explorer f(x.Current(), TopAbs_FACE); f.More() && !bounded; f.Next())
       bounded = BRep_Tool::Surface(TopoDS::Face(f.Current())) == on;
     if (!bounded) continue;
+    // Closed off short of the space's own box.
+    Bnd_Box piece;
+    BRepBndLib::AddOptimal(x.Current(), piece, false, false);
+    double p[6], r[6];
+    piece.Get(p[0], p[1], p[2], p[3], p[4], p[5]);
+    room.Get(r[0], r[1], r[2], r[3], r[4], r[5]);
+    bool open = false;
+    for (int i = 0; i < 3; ++i) open = open || p[i] <= r[i] + 10 * tolerance || p[i + 3] >= r[i + 3] - 10 * tolerance;
+    if (open) continue;
     if (topologies.empty() || Distance(at, x.Current()) <= 10 * tolerance) kept.push_back(x.Current());
   }
   return CompoundOf(kept);
@@ -145,21 +154,37 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   Bnd_Box extent;
   BRepBndLib::Add(blend, extent);
   if (!(size > 0.0)) size = 0.5 * std::sqrt(extent.SquareExtent());
-  // Points of the blend between the walls (within twice its size of both)
-  // on every limit's kept side; none is the fault limit (cap). Their middle
-  // stands for the blend's.
+  // Stations along the blend whose section's middle lies on every limit's
+  // kept side and whose contacts lie on the walls (on the caller's surface,
+  // whose contacts are not known: the middle within twice its size of both
+  // walls); at each, the point on the ball's side (halfway from the
+  // section's middle to its chord's). None is the fault limit (cap); the
+  // middle of those kept stands for the blend's.
+  const int across = known && !known->contacts[0].empty() ? known->contacts[0].front().first : 0;
+  auto at = [&](double c, double t) {
+    const double a = b[across] + (b[across + 2] - b[across]) * c;
+    const double l = b[1 - across] + (b[3 - across] - b[1 - across]) * t;
+    return across == 0 ? surface->Value(a, l) : surface->Value(l, a);
+  };
+  auto from_wall = [&](const gp_Pnt& q, int k) { return Distance(BRepBuilderAPI_MakeVertex(q).Vertex(), wall_of[k]); };
   const std::vector<Limit> cuts = PlaneAndCapLimits(o, {blend});
-  std::vector<gp_Pnt> kept;
-  constexpr int kN = 16;
-  for (int i = 0; i <= kN; ++i)
-    for (int j = 0; j <= kN; ++j) {
-      const gp_Pnt q = surface->Value(b[0] + (b[2] - b[0]) * i / kN, b[1] + (b[3] - b[1]) * j / kN);
-      bool in = true;
-      for (const Limit& c : cuts) in = in && c.keeps(q);
-      const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(q).Vertex();
-      if (in && Distance(v, wall_of[0]) <= 2 * size + tolerance && Distance(v, wall_of[1]) <= 2 * size + tolerance)
-        kept.push_back(q);
-    }
+  std::vector<gp_Pnt> kept, ball_side;
+  constexpr int kStations = 64;
+  for (int i = 0; i <= kStations; ++i) {
+    const double t = double(i) / kStations;
+    const gp_Pnt mid = at(0.5, t), ends[2] = {at(0.0, t), at(1.0, t)};
+    bool in = true;
+    for (const Limit& c : cuts) in = in && c.keeps(mid);
+    if (!in) continue;
+    const double on = 10 * tolerance;
+    const bool between =
+        known ? (from_wall(ends[0], 0) <= on && from_wall(ends[1], 1) <= on) ||
+                    (from_wall(ends[0], 1) <= on && from_wall(ends[1], 0) <= on)
+              : from_wall(mid, 0) <= 2 * size + tolerance && from_wall(mid, 1) <= 2 * size + tolerance;
+    if (!between) continue;
+    kept.push_back(mid);
+    ball_side.push_back(gp_Pnt(0.5 * (mid.XYZ() + 0.5 * (ends[0].XYZ() + ends[1].XYZ()))));
+  }
   if (kept.empty()) throw Fault{o.n_caps > 0 ? VX_fxf_fault_cap_c : VX_fxf_fault_limit_c, {}};
   gp_XYZ sum(0, 0, 0);
   for (const gp_Pnt& q : kept) sum += q.XYZ();
@@ -181,25 +206,12 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
     topologies.push_back(LimitTopologyTool(o.limit_topols[i], {blend}, 2.0 * size));
     if (Distance(topologies.back(), blend) > 10 * tolerance) throw Fault{VX_fxf_fault_limit_c, {o.limit_topols[i]}};
   }
-  // Points on the ball's side of the blend: halfway from the middle of each
-  // station's section to the middle of its chord.
-  const int across = known && !known->contacts[0].empty() ? known->contacts[0].front().first : 0;
-  std::vector<gp_Pnt> ball_side;
-  for (int i = 0; i <= kN; ++i) {
-    const double t = b[1 - across] + (b[3 - across] - b[1 - across]) * i / kN;
-    auto at = [&](double c) {
-      const double a = b[across] + (b[across + 2] - b[across]) * c;
-      return across == 0 ? surface->Value(a, t) : surface->Value(t, a);
-    };
-    const gp_XYZ chord = 0.5 * (at(0.0).XYZ() + at(1.0).XYZ());
-    ball_side.push_back(gp_Pnt(0.5 * (at(0.5).XYZ() + chord)));
-  }
   // What lies between the blend and the walls: material taken off, space
   // filled; neither is a blend the walls and limits do not close.
   const TopoDS_Shape taken = Between(Boolean(BRepAlgoAPI_Common(space, united), tolerance), blend, topologies,
-                                     sheets, ball_side, middle, tolerance);
+                                     sheets, ball_side, middle, room, tolerance);
   const TopoDS_Shape added = Between(Boolean(BRepAlgoAPI_Cut(space, united), tolerance), blend, topologies,
-                                     sheets, ball_side, middle, tolerance);
+                                     sheets, ball_side, middle, room, tolerance);
   if (!TopExp_Explorer(taken, TopAbs_SOLID).More() && !TopExp_Explorer(added, TopAbs_SOLID).More())
     throw Fault{VX_fxf_fault_range_c, {}};
   Outcome outcome{TopoDS_Shape(), surface, {}, {}};
