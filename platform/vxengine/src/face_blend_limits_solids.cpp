@@ -158,8 +158,8 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   // kept side and whose contacts lie on the walls (on the caller's surface,
   // whose contacts are not known: the middle within twice its size of both
   // walls); at each, the point on the ball's side (halfway from the
-  // section's middle to its chord's). None is the fault limit (cap); the
-  // middle of those kept stands for the blend's.
+  // section's middle to its chord's). The middle of those kept stands for
+  // the blend's.
   const int across = known && !known->contacts[0].empty() ? known->contacts[0].front().first : 0;
   auto at = [&](double c, double t) {
     const double a = b[across] + (b[across + 2] - b[across]) * c;
@@ -170,21 +170,25 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   const std::vector<Limit> cuts = PlaneAndCapLimits(o, {blend});
   std::vector<gp_Pnt> kept, ball_side;
   constexpr int kStations = 64;
+  bool on_walls = false;
   for (int i = 0; i <= kStations; ++i) {
     const double t = double(i) / kStations;
     const gp_Pnt mid = at(0.5, t), ends[2] = {at(0.0, t), at(1.0, t)};
-    bool in = true;
-    for (const Limit& c : cuts) in = in && c.keeps(mid);
-    if (!in) continue;
     const double on = 10 * tolerance;
     const bool between =
         known ? (from_wall(ends[0], 0) <= on && from_wall(ends[1], 1) <= on) ||
                     (from_wall(ends[0], 1) <= on && from_wall(ends[1], 0) <= on)
               : from_wall(mid, 0) <= 2 * size + tolerance && from_wall(mid, 1) <= 2 * size + tolerance;
     if (!between) continue;
+    on_walls = true;
+    bool in = true;
+    for (const Limit& c : cuts) in = in && c.keeps(mid);
+    if (!in) continue;
     kept.push_back(mid);
     ball_side.push_back(gp_Pnt(0.5 * (mid.XYZ() + 0.5 * (ends[0].XYZ() + ends[1].XYZ()))));
   }
+  // No station between the walls is the blend's range; none kept, the limits'.
+  if (!on_walls) throw Fault{VX_fxf_fault_range_c, {}};
   if (kept.empty()) throw Fault{o.n_caps > 0 ? VX_fxf_fault_cap_c : VX_fxf_fault_limit_c, {}};
   gp_XYZ sum(0, 0, 0);
   for (const gp_Pnt& q : kept) sum += q.XYZ();

@@ -247,33 +247,64 @@ TEST(KernelBlendSolids, BlendsTheLimitsDoNotCloseChangeNothing) {
   }
 }
 
-// A limit topology with a limit plane: a sheet across the walls at x 60
-// and the plane at x 40 keep the stretch between them, as two planes do.
-TEST(KernelBlendSolids, LimitTopologyBetweenSeparateSolids) {
+// A sheet's face across the walls as a cap or a limit topology: a cap at
+// x 40 (its normal side, or with the reverse byte the other) or a topology
+// at x 60, with a limit plane at the other end, keeps the stretch between
+// them as two planes do; a topology that misses the blend is the fault
+// limit.
+TEST(KernelBlendSolids, CapsAndLimitTopologiesBetweenSeparateSolids) {
+  const struct {
+    const char* name;
+    double at, normal;  // the sheet's x and its normal's x
+    bool cap, reverse;
+    double plane;       // x of the limit plane, its normal towards the sheet
+    int fault;
+  } cases[] = {
+      {"cap", 0.04, 1, true, false, 0.06, VX_fxf_fault_no_fault_c},
+      {"cap reversed", 0.04, -1, true, true, 0.06, VX_fxf_fault_no_fault_c},
+      {"topology", 0.06, 1, false, false, 0.04, VX_fxf_fault_no_fault_c},
+      {"topology past the walls", 0.2, 1, false, false, 0.04, VX_fxf_fault_limit_c},
+  };
   const int entities = Entities();
-  const Walls w = BlockOnPlate();
-  const double before = Volume(w.bodies);
-  int plane = Plane({0.04, 0, 0}, {1, 0, 0});
-  int cut_surf = Plane({0.06, 0, 0}, {1, 0, 0}), cut = 0;
-  ASSERT_EQ(VX_SURF_make_sheet_body(cut_surf, VX_UVBOX_s{{-0.01, -0.07, 0.05, 0.01}}, &cut), 0);
-  VX_FACE_make_blend_o_s o;
-  VX_FACE_make_blend_o_init(&o);
-  o.radius = kR;
-  o.have_limit_planes = true;
-  o.limit_planes[0] = plane;
-  o.n_limit_topols = 1;
-  o.limit_topols = &cut;
-  fx::Made m;
-  ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
-  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
-  ASSERT_EQ(m.n_sheets, 1);
-  EXPECT_EQ(fixtures::check_body(m.sheets[0]), "");
-  EXPECT_NEAR(fx::Amount(m.sheets[0]) - before, kSpandrel * 0.02, 2e-3 * kSpandrel * 0.02);
-  EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.02, 1e-3 * kR * 0.02);
-  fixtures::delete_kernel_bodies(0);
-  int kill[3] = {plane, cut_surf, cut};
-  VX_ENTITY_delete(3, kill);
-  EXPECT_EQ(VXP_entity_count(), entities);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walls w = BlockOnPlate();
+    const double before = Volume(w.bodies);
+    int plane = Plane({c.plane, 0, 0}, {c.plane < c.at ? 1.0 : -1.0, 0, 0});
+    int sheet_surf = Plane({c.at, 0, 0}, {c.normal, 0, 0}), sheet = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(sheet_surf, VX_UVBOX_s{{-0.07, -0.07, 0.07, 0.07}}, &sheet), 0);
+    int face = FaceAt(sheet, {c.at, 0, 0});
+    char reverse = c.reverse ? 1 : 0;
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.have_limit_planes = true;
+    o.limit_planes[0] = plane;
+    if (c.cap) {
+      o.n_caps = 1;
+      o.caps = &face;
+      o.reverse_caps = &reverse;
+    } else {
+      o.n_limit_topols = 1;
+      o.limit_topols = &sheet;
+    }
+    fx::Made m;
+    ASSERT_EQ(Blend(w.left, w.right, w.reversed, o, &m), 0);
+    EXPECT_EQ(m.fault.fault, c.fault);
+    if (c.fault == VX_fxf_fault_no_fault_c) {
+      EXPECT_EQ(m.n_sheets, 1);
+      EXPECT_EQ(fixtures::check_body(w.bodies[0]), "");
+      EXPECT_NEAR(fx::Amount(w.bodies[0]) - before, kSpandrel * 0.02, 2e-3 * kSpandrel * 0.02);
+      EXPECT_NEAR(m.area(), M_PI / 2 * kR * 0.02, 1e-3 * kR * 0.02);
+    } else {
+      EXPECT_EQ(m.n_sheets, 0);
+      EXPECT_EQ(Volume(w.bodies), before);
+    }
+    fixtures::delete_kernel_bodies(0);
+    int kill[3] = {plane, sheet_surf, sheet};
+    VX_ENTITY_delete(3, kill);
+  }
+  EXPECT_EQ(Entities(), entities);
 }
 
 // One solid whose wall ends inside it (a block united onto a plate, the
