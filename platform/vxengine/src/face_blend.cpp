@@ -56,14 +56,6 @@ bool SamePiece(const TopoDS_Shape& a, const TopoDS_Shape& b, double tolerance) {
          ga.CentreOfMass().Distance(gb.CentreOfMass()) <= tolerance;
 }
 
-TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
-  BRep_Builder b;
-  TopoDS_Compound c;
-  b.MakeCompound(c);
-  for (const TopoDS_Shape& s : shapes) b.Add(c, s);
-  return c;
-}
-
 std::vector<TopoDS_Shape> EdgesOf(const TopoDS_Shape& s) {
   std::vector<TopoDS_Shape> out;
   TopTools_IndexedMapOfShape m;
@@ -77,7 +69,7 @@ std::vector<TopoDS_Shape> EdgesOf(const TopoDS_Shape& s) {
 std::vector<TopoDS_Shape> SectionWith(const TopoDS_Face& blend, const std::vector<TopoDS_Shape>& faces,
                                       double tolerance) {
   if (faces.empty()) return {};
-  BRepAlgoAPI_Section section(blend, CompoundOf(faces), false);
+  BRepAlgoAPI_Section section(blend, fblend::CompoundOf(faces), false);
   section.ComputePCurveOn1(true);
   section.ComputePCurveOn2(true);
   section.Approximation(true);
@@ -263,7 +255,7 @@ CutBox CutBackEnds(const Handle(Geom_Surface)& surface, const VX_UVBOX_s& given,
   for (int k = 0; k < 2; ++k) {
     std::vector<TopoDS_Shape> shapes;
     for (int f : sides[k].faces) shapes.push_back(get(f).shape);
-    faces[k] = CompoundOf(shapes);
+    faces[k] = fblend::CompoundOf(shapes);
   }
   const double original[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
   for (int dir = 0; dir < 2; ++dir)

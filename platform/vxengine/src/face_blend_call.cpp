@@ -474,8 +474,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
       bool all_sheets = true;
       for (int body : bodies) all_sheets = all_sheets && !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
+      const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || (one_solid && !attached_limits) || all_sheets) && o.sharp_edges == 22201
+          !o.user_surface && (!attach || one_solid || all_sheets) && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       bool mitered = false;
@@ -497,6 +498,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (attach) {
           if (one_solid) {
             outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+            // Limits keep the stretch between them.
+            for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
+            if (attached_limits) fblend::LimitAttached(o, {get(bodies[0]).shape}, &outcome, reach, tolerance);
           } else {
             std::vector<TopoDS_Shape> walls;
             for (int body : bodies) walls.push_back(get(body).shape);
@@ -544,12 +548,26 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         // run does.
         const bool to_runs = !attach && !o.user_surface && trim == VX_blend_trim_to_walls_c && o.end_mode == 24091;
         bool ended = false;
+        // Between separate solids, solids and sheets, and over a solid whose
+        // walls leave the blend open, the limits' faces close it off.
+        const bool limits_close = attached_limits && !all_sheets;
+        bool closed_by_limits = limits_close && bodies.size() > 1;
         try {
-          outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
+          if (closed_by_limits)
+            outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
+                                                  largest, tolerance);
+          else
+            outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         } catch (const Fault& f) {
-          if (!to_runs || (f.token != VX_fxf_fault_range_c && f.token != VX_fxf_fault_wall_c)) throw;
-          made = UntrimmedSheet(surface, cut, sides, VX_blend_trim_short_c, false, 0.0, tolerance);
-          ended = true;
+          if (limits_close && !closed_by_limits && f.token == VX_fxf_fault_range_c) {
+            outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
+                                                  largest, tolerance);
+            closed_by_limits = true;
+          } else {
+            if (!to_runs || (f.token != VX_fxf_fault_range_c && f.token != VX_fxf_fault_wall_c)) throw;
+            made = UntrimmedSheet(surface, cut, sides, VX_blend_trim_short_c, false, 0.0, tolerance);
+            ended = true;
+          }
         }
         std::vector<TopoDS_Shape> walls;
         for (int b : bodies) walls.push_back(get(b).shape);
@@ -558,10 +576,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           if (!ends.empty())
             fblend::KeepWithinOnSheets(ends, VX_fxf_fault_insufficient_c, walls, &outcome, tolerance);
         }
-        if (attached_limits) {
-          fblend::LimitAttached(o, walls, &outcome, 4.0 * std::max(sizes.left.Largest(), sizes.right.Largest()),
-                                tolerance);
-        }
+        if (attached_limits && !closed_by_limits) fblend::LimitAttached(o, walls, &outcome, 4.0 * largest, tolerance);
         if (!attach && !ended) made = FacesOf(outcome, sides, bodies);
         if (!attach && !ended && !o.user_surface && trim == VX_blend_trim_to_walls_c && OpenSheets(bodies))
           ToWallsEnds(surface, cut, sides, &made, tolerance);

@@ -48,6 +48,9 @@ struct CutBox {
 void SplitOrFault(BRepAlgoAPI_Splitter& split, const TopTools_ListOfShape& args, const TopTools_ListOfShape& tools,
                   double tolerance);
 
+// The shapes as one compound.
+TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes);
+
 // A point inside the face, on its surface; the orientation of an edge as
 // the face uses it (TopAbs_EXTERNAL when it does not).
 gp_Pnt InnerPoint(const TopoDS_Face& face);
@@ -274,11 +277,27 @@ void CutToRun(const Handle(Geom_Surface)& surface, int along, double lo, double 
 // sides only (of a limit topology's pieces, the one at the blend's middle;
 // an edge cuts as swept along the blend's normal by `reach`). Walls of one
 // solid, or sheets; VX_ERROR_bad_value for solids of several bodies and
-// solids with sheets.
+// solids with sheets (LimitAttachedSolids takes those).
 void LimitAttached(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls, Outcome* outcome,
                    double reach, double tolerance);
 void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vector<TopoDS_Shape>& walls,
                          Outcome* outcome, double reach, double tolerance);
+// The kept sides of the limit planes and caps, as half-spaces.
+std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& options);
+// The solid before with what the blend took off cut away and what it added
+// fused on (wall faces the cuts split joined again): the outcome's result
+// and its history from before's faces.
+void ApplyChange(const TopoDS_Shape& before, const TopoDS_Shape& taken, const TopoDS_Shape& added, Outcome* outcome,
+                 double tolerance);
+// Limits on the walls of several solids, or of solids and sheets: the space
+// round the blend within the limits, split by the blend face and the sheets,
+// gives what lies between the blend and the walls (the fault range when
+// nothing closes it off), applied to the solids united; sheets are cut back
+// to it and joined to the solid (`size` the ball's largest, 0 for the
+// caller's surface).
+Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& options, const Side sides[2], const std::vector<int>& bodies,
+                            const Handle(Geom_Surface)& surface, const VX_UVBOX_s& box, const CutBox* known,
+                            double size, double tolerance);
 // The blend faces of a worked-out result.
 std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome);
 // A limit topology as a cutting tool: a face or body as it is, an edge

@@ -30,6 +30,14 @@ void SplitOrFault(BRepAlgoAPI_Splitter& split, const TopTools_ListOfShape& args,
   if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
 }
 
+TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (const TopoDS_Shape& s : shapes) b.Add(c, s);
+  return c;
+}
+
 namespace face_blend_limits {
 
 // The unit normal of a face's oriented surface at the foot of p, and the foot.

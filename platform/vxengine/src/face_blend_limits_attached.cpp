@@ -25,9 +25,9 @@
 namespace vx::fblend {
 namespace face_blend_limits_attached {
 
-// The solid on the kept side of a limit: a plane's normal side, a cap's
-// normal side (the other with its reverse byte).
-std::vector<TopoDS_Shape> KeptSides(const VX_FACE_make_blend_o_s& o) {
+}  // namespace face_blend_limits_attached
+
+std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& o) {
   std::vector<TopoDS_Shape> sides;
   if (o.have_limit_planes)
     for (int p : o.limit_planes) {
@@ -58,6 +58,8 @@ std::vector<TopoDS_Shape> KeptSides(const VX_FACE_make_blend_o_s& o) {
   }
   return sides;
 }
+
+namespace face_blend_limits_attached {
 
 // The part of the shape on every kept side.
 TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& sides, double tolerance) {
@@ -155,7 +157,7 @@ void LimitAttached(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Sha
   }
   if (walls.size() != 1) fail(VX_ERROR_bad_value);  // walls of one solid
   const TopoDS_Shape& before = walls.front();
-  const std::vector<TopoDS_Shape> sides = KeptSides(o);
+  const std::vector<TopoDS_Shape> sides = LimitHalfSpaces(o);
   BRepAlgoAPI_Cut off(before, outcome->result), on(outcome->result, before);
   for (BRepAlgoAPI_Cut* c : {&off, &on}) {
     c->SetFuzzyValue(tolerance);
@@ -179,6 +181,11 @@ void LimitAttached(const VX_FACE_make_blend_o_s& o, const std::vector<TopoDS_Sha
       if ((!cut[0] && !cut[1]) || (Empty(taken) && Empty(added))) throw Fault{VX_fxf_fault_limit_c, {}};
     }
   }
+  ApplyChange(before, taken, added, outcome, tolerance);
+}
+
+void ApplyChange(const TopoDS_Shape& before, const TopoDS_Shape& taken, const TopoDS_Shape& added, Outcome* outcome,
+                 double tolerance) {
   TopoDS_Shape result = before;
   BRepTools_History history;
   if (!Empty(taken)) {
