@@ -87,6 +87,7 @@ double ParameterAtLength(const OZ_CURVE_struct_s* record, double t0, double t1, 
   double lo = t0, hi = t1;
   for (int i = 0; i < 60; ++i) {
     const double mid = 0.5 * (lo + hi);
+    if (mid == lo || mid == hi) break;  // no number left between: halving changes nothing
     const double range[2] = {t0, mid};
     double length = 0;
     if (ev_crv_length(record, range, &length) != 0) break;
