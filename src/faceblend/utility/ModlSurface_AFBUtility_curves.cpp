@@ -55,6 +55,15 @@ std::vector<OZ_CURVE_struct_s*> EdgeRecords(const std::vector<int>& edges, const
   return records;
 }
 
+// The curve entities made to join records and the joined ones, deleted at
+// once with their kernel curves: logged for the end of an update, they would
+// outlive a call made outside one.
+void DeleteEntities(std::vector<tag_t>& entities, int n, const tag_t* joined) {
+  for (int i = 0; i < n && joined; ++i) entities.push_back(joined[i]);
+  if (!entities.empty()) UPDATE_delete_objects_immediately(int(entities.size()), entities.data());
+  entities.clear();
+}
+
 void FreeAll(std::vector<OZ_CURVE_struct_s*>& records) {
   for (OZ_CURVE_struct_s* r : records) evcrvf(r);
   records.clear();
@@ -78,6 +87,7 @@ double ParameterAtLength(const OZ_CURVE_struct_s* record, double t0, double t1, 
   double lo = t0, hi = t1;
   for (int i = 0; i < 60; ++i) {
     const double mid = 0.5 * (lo + hi);
+    if (mid == lo || mid == hi) break;  // no number left between: halving changes nothing
     const double range[2] = {t0, mid};
     double length = 0;
     if (ev_crv_length(record, range, &length) != 0) break;
@@ -249,8 +259,7 @@ OZ_CURVE_struct_s* AFBUtility::CreateCurveFromEdges(const std::vector<int>& edge
         }
       }
     }
-    for (tag_t t : entities) UPDATE_log_entity_to_delete(t);
-    for (int i = 0; i < n && joined.get(); ++i) UPDATE_log_entity_to_delete(joined.get()[i]);
+    DeleteEntities(entities, n, joined.get());
   }
   FreeAll(records);
   return result;
@@ -291,8 +300,7 @@ int AFBUtility::CreateMiterCurve(const std::vector<int>& edges, double P[3], dou
         evcrvf(candidate);
     }
   }
-  for (tag_t t : entities) UPDATE_log_entity_to_delete(t);
-  for (int i = 0; i < n && joined.get(); ++i) UPDATE_log_entity_to_delete(joined.get()[i]);
+  DeleteEntities(entities, n, joined.get());
   FreeAll(records);
   return 0;
 }

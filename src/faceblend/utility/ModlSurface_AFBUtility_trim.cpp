@@ -158,7 +158,12 @@ int AFBUtility::JoinTrimCurves(const std::vector<std::vector<int>>& trimCurves, 
   for (int c : list) copies.add(c);
   for (int c : before)
     if (!Holds(list, c)) DeleteScratchEntity(c);
-  if (list.size() == 1) return VX_ENTITY_copy(list[0], joined);
+  // One curve is its own join: the copy is handed over as it is.
+  if (list.size() == 1) {
+    copies.release();
+    *joined = list[0];
+    return 0;
+  }
   if (list.empty()) return 0;
   ScratchEntities bcurves;
   std::vector<int> pieces;

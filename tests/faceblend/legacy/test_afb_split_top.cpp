@@ -314,7 +314,7 @@ TEST_F(AfbLegacyCreasedTop, AnEvenMiterJoinsTheTwoSegmentsInOneSheet) {
     ASSERT_EQ(data.PopulateParmsData(r), 0);
   }
   const int perLoad = VXP_entity_count() - unloaded;
-  EXPECT_LE(perLoad, 1);
+  EXPECT_EQ(perLoad, 0);
   const int before = VXP_entity_count() + perLoad;
   {
     AFBFeatureData data;

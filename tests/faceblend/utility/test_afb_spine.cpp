@@ -16,6 +16,7 @@
 #include "reckon/curve.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
+#include "vxengine/vx_thicken.h"
 
 namespace afb_spine_test {
 
@@ -176,6 +177,52 @@ TEST_F(AfbSpineTest, WallsThatCrossMeetWhereTheirCopiesImprint) {
   }
   evcrvf(spine);
   fixtures::delete_kernel_bodies(first_body);
+}
+
+// The block's top rising by 2 degrees from x 50 on (a prism of the profile
+// in the front plane, 60 mm deep): the meeting line with the front has a
+// corner at x 50, which the spine rounds; a spine made and freed leaves the
+// kernel as it was.
+TEST_F(AfbSpineTest, AMeetingLineWithACornerLeavesNothingBehind) {
+  const double rise = 0.05 * std::tan(2 * M_PI / 180);
+  const VX_VECTOR_s profile[5] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.04 + rise, 0}, {0.05, 0.04, 0}, {0, 0.04, 0}};
+  const VX_AXIS2_sf_s frame{{0, 0, 0}, {0, -1, 0}, {1, 0, 0}};
+  int prism = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(5, profile, &frame, &prism), 0);
+  const VX_BODY_thicken_o_s options = VX_BODY_thicken_o_m;
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s results{};
+  ASSERT_EQ(VX_BODY_thicken_3(prism, 0.06, 0, 1e-6, &options, &tracking, &results), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  VX_TOPOL_local_r_f(&results);
+  std::vector<int> top, front;
+  for (int face : AFBUtility::KernelList(VX_BODY_ask_faces, prism)) {
+    VX_BOX_s box{};
+    ASSERT_EQ(VX_TOPOL_find_box(face, &box), 0);
+    if (box.coord[2] > 0.04 - 1e-9) top.push_back(face);
+    if (box.coord[1] > -1e-9 && box.coord[4] < 1e-9) front.push_back(face);
+    int surface = 0;  // made on first asking: asked before the count
+    ASSERT_EQ(VX_FACE_ask_surf(face, &surface), 0);
+  }
+  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(front.size(), 1u);
+  for (int edge : AFBUtility::KernelList(VX_BODY_ask_edges, prism)) {
+    int curve = 0;
+    VX_EDGE_ask_curve(edge, &curve);
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string before = fixtures::dump_all();
+    OZ_CURVE_struct_s* spine =
+        AFBUtility::CreateSpineCurve(2, top.data(), 1, front.data(), 1e-5, 0.5, 90);
+    ASSERT_NE(spine, nullptr);
+    const Spine s = Measure(spine);
+    EXPECT_NEAR(s.length, 50 + 50 / std::cos(2 * M_PI / 180), 0.05);
+    for (const auto& p : s.points) EXPECT_NEAR(p[1], 0, 1e-6);
+    evcrvf(spine);
+    EXPECT_EQ(fixtures::dump_all(), before);
+  }
+  VX_ENTITY_delete(1, &prism);
 }
 
 // Every kernel call of the spine failing in turn: no spine, or (a failed
