@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ModlMath_VxBodyPatcher_internal.h"
+#include "afb_washout_internal.h"
 #include "faceblend/sheet/afb_blend_face_topology.h"
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_helper.h"
@@ -22,18 +22,8 @@ namespace Vorn::ModlMath {
 
 namespace afb_wall_trimmer {
 
-using vx_body_patcher::Vx;
-
-// The parameter of the point's nearest point on the curve, when found.
-bool NearestParameter(int curve, const VX_VECTOR_s& point, double& t) {
-  VX_range_o_s options = VX_range_o_m;
-  int result = VX_range_result_no_result_c;
-  VX_range_1_r_s range{};
-  Vx(VX_GEOM_range_vector(curve, &point, &options, &result, &range));
-  if (result != VX_range_result_found_c) return false;
-  t = range.end.parameters[0];
-  return true;
-}
+using afb_washout::NearestParameter;
+using afb_washout::Vx;
 
 bool SamePoint(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
   logical equal = false;
