@@ -1,0 +1,106 @@
+#pragma once
+// Where the washout lies at one blend end, on the curves where the walls
+// meet: the wall angle along them, the tangency point and the start-angle
+// positions, the washout spine and relative positions along it.
+
+#include <vector>
+
+#include "brenfold_export.h"
+#include "faceblend/washout/afb_washout_icurve.h"
+#include "foundry/types.h"
+#include "splinework/contact.h"
+#include "vxengine/vx_types.h"
+
+namespace Vorn {
+namespace ModlMath {
+
+class AfbWalls;
+class AfbWashoutOption;
+class AfbSectionOrientation;
+class AfbTolerance;
+class AfbFaceBlendSheetAnalyzer;
+
+class BRENFOLD_API AfbWashoutLocator {
+ public:
+  AfbWashoutLocator(AfbWalls* walls, AfbWashoutOption* option, AfbSectionOrientation* orientation,
+                    const AfbTolerance* tolerance, AfbWashoutICurveList* interCurves);
+  virtual ~AfbWashoutLocator();
+  AfbWashoutLocator(const AfbWashoutLocator&) = delete;
+  AfbWashoutLocator& operator=(const AfbWashoutLocator&) = delete;
+
+  // Results (the spine is the taker's; the boundary curves' copies the caller's).
+  int GetWashoutSpine() const { return m_washoutSpine; }
+  void GetContactPointGeomInfos(CurvePointGeomInfo& left, CurvePointGeomInfo& right) const;
+  void GetWashoutWallPoints(Math::Point3& left, Math::Point3& right) const;
+  void CopyBoundaryCurves(int& endCurve, int& crossCurve) const;
+  int GetWashoutBlendFace() const { return m_washoutBlendFace; }
+  bool IsEndOnTrimLimit() const { return m_endOnTrimLimit; }
+  int GetCrossCurveContinuity() const { return m_crossCurveContinuity; }
+  void GetBlendEndEdges(std::vector<int>& edges) const { edges = m_blendEndEdges; }
+
+  // The washout option, or the defaults without one (scaling 1).
+  double GetWashoutScaling() const;
+  void SetWashoutScaling(double scaling);
+  void GetWashoutPoints(Math::Point3 points[2]) const;
+  void SetWashoutPoints(const Math::Point3 points[2]);
+  void GetWashoutRelativePositions(double positions[2]) const;
+  void SetWashoutRelativePositions(const double positions[2]);
+
+ private:
+  // Wall angles along a piece of an intersection chain (degrees, folded
+  // into [-90, 90]); false where the kernel gives no angle.
+  bool ComputeSurfaceNormalAt(int surface, const VX_VECTOR_s& point, Math::Vector3& normal) const;
+  bool ComputeWallAngle(const AfbWashoutICurve& piece, double t, double& angle) const;
+  bool SolveWallAngle(const AfbWashoutICurve& piece, double x0, double x1, double y0, double y1, double target,
+                      double tolerance, double& x, double& residual) const;
+  bool BracketWallAngle(const AfbWashoutICurve& piece, double x0, double x1, double y0, double y1, double target,
+                        double tolerance, int depth, double& x, double& residual) const;
+  bool ScanForWallAngle(const AfbWashoutICurve& piece, double r0, double r1, int samples, double target,
+                        double tolerance, double& x) const;
+  void SearchChainForWallAngle(const AfbWashoutICurve*& piece, double start, bool backward, double target,
+                               double tolerance, double& x, int& curve) const;
+  bool FindWallAngleCandidates(const AfbWashoutICurve& piece, double r0, double r1, double target, double tolerance,
+                               std::vector<double>& candidates) const;
+  bool FindStartAnglePositions(const AfbWashoutICurve& piece, double tangency, const std::vector<int>& surfaces,
+                               bool atStart, double& a0, double& a1) const;
+  int ChooseWashoutDirection(const int curves[2], const double parameters[2], const std::vector<int>& surfaces,
+                             double tangency, bool atStart, double tolerance) const;
+  bool FindChainPieceAtPoint(const AfbWashoutICurve* piece, const VX_VECTOR_s& point, const AfbWashoutICurve*& found,
+                             double& t) const;
+  int CreateWashoutSpine(int curve, double parameters[4], double tolerance) const;
+  int ApproximateCurveOnInterval(int curve, const VX_INTERVAL_s& interval, double tolerance) const;
+  void ParametersFromRelativePositions(int curve, const VX_VECTOR_s& r0, const VX_VECTOR_s& r1,
+                                       const double positions[2], double parameters[2]) const;
+  void RelativePositionsFromPoints(int curve, const VX_VECTOR_s& r0, const VX_VECTOR_s& r1, const VX_VECTOR_s& p0,
+                                   const VX_VECTOR_s& p1, double positions[2]) const;
+
+  // The blend sheet at the ends.
+  void CollectBlendSheetFaces(const AfbFaceBlendSheetAnalyzer& analyzer, std::vector<int>& endFaces,
+                              std::vector<int>& blendFaces, std::vector<int>& blendSurfaces) const;
+  bool IsPointAtBlendStart(const std::vector<int>& surfaces, const VX_VECTOR_s& point) const;
+  int FindNearestSurface(const std::vector<int>& surfaces, const VX_VECTOR_s& point, double* v = nullptr,
+                         VX_VECTOR_s* nearest = nullptr) const;
+
+  AfbWalls* m_walls;
+  AfbWashoutOption* m_washoutOption;
+  AfbSectionOrientation* m_sectionOrientation;
+  AfbWashoutICurveList* m_interCurves;
+  int m_washoutSpine = 0;
+  CurvePointGeomInfo m_contactPoints[2];
+  Math::Point3 m_washoutWallPoints[2] = {};
+  Math::Point3 m_referencePoints[2] = {};
+  int m_endCurve = 0;
+  int m_crossCurve = 0;
+  int m_washoutBlendFace = 0;
+  std::vector<int> m_blendEndEdges;
+  bool m_endOnTrimLimit = false;
+  int m_crossCurveContinuity = 0;
+  double m_distanceTolerance = 1e-5;
+  double m_angleTolerance = 0.1;  // degrees
+  double m_curvatureTolerance = 0.5;
+
+  friend struct AfbWashoutLocatorProbe;
+};
+
+}  // namespace ModlMath
+}  // namespace Vorn
