@@ -8,6 +8,7 @@
 #include "brenfold_export.h"
 #include "faceblend/washout/afb_washout_icurve.h"
 #include "foundry/types.h"
+#include "numerics/dgeom.h"
 #include "splinework/contact.h"
 #include "vxengine/vx_types.h"
 
@@ -74,12 +75,27 @@ class BRENFOLD_API AfbWashoutLocator {
   void RelativePositionsFromPoints(int curve, const VX_VECTOR_s& r0, const VX_VECTOR_s& r1, const VX_VECTOR_s& p0,
                                    const VX_VECTOR_s& p1, double positions[2]) const;
 
+  // Wall curves and points at the tangency, the cross curve between them.
+  bool FindWallCornerCurves(const AfbWashoutICurve& piece, double t, double distanceTolerance,
+                            double angleTolerance, double parameters[2], int curves[2]) const;
+  void CollectSmoothBoundaryEdges(int edge, int vertex, int face, std::vector<int>& edges, double angle) const;
+  bool IsEdgeOfFace(int edge, int face) const;
+  int ChooseCornerEdge(const int edges[2], const VX_VECTOR_s& corner, const std::vector<int>& sideCurves) const;
+  bool FindWashoutWallPoints(int curve, double t, Math::Point3* points, double width, int curves[2]) const;
+  int CreateWashoutCrossCurve(const int curves[2], const Math::Point3 points[2], const Math::Point3& centre,
+                              const double tolerances[3], int& continuity) const;
+  int GetContinuityLevel(const DG2CrvPnt& a, const DG2CrvPnt& b, const double tolerances[3]) const;
+  void ClassifyWallSides(const Math::Point3 points[2], double tolerance, bool left[2]) const;
+
   // The blend sheet at the ends.
   void CollectBlendSheetFaces(const AfbFaceBlendSheetAnalyzer& analyzer, std::vector<int>& endFaces,
                               std::vector<int>& blendFaces, std::vector<int>& blendSurfaces) const;
   bool IsPointAtBlendStart(const std::vector<int>& surfaces, const VX_VECTOR_s& point) const;
   int FindNearestSurface(const std::vector<int>& surfaces, const VX_VECTOR_s& point, double* v = nullptr,
                          VX_VECTOR_s* nearest = nullptr) const;
+  // The edge's curve (its first fin's without one): with an interval output
+  // the curve itself, else a new B-curve of it (0 when refused).
+  int GetEdgeCurve(int edge, VX_INTERVAL_s* interval, double tolerance) const;
 
   AfbWalls* m_walls;
   AfbWashoutOption* m_washoutOption;

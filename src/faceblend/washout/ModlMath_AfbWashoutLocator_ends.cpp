@@ -10,6 +10,7 @@
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "faceblend/washout/afb_washout_locator.h"
+#include "foundry/error_kit.h"
 #include "vxengine/vx_offset_in_face.h"
 
 namespace Vorn::ModlMath {
@@ -62,6 +63,35 @@ bool AfbWashoutLocator::IsPointAtBlendStart(const std::vector<int>& surfaces, co
   VX_UVBOX_s box{};
   afb_washout::Vx(VX_SURF_ask_uvbox(surfaces.front(), &box));
   return std::fabs(v - box.param[1]) < std::fabs(v - box.param[3]) + 1e-10;
+}
+
+int AfbWashoutLocator::GetEdgeCurve(int edge, VX_INTERVAL_s* interval, double tolerance) const {
+  using afb_washout::Vx;
+  if (edge == 0) return 0;
+  int curve = 0;
+  VX_INTERVAL_s range{};
+  Vx(VX_EDGE_ask_curve(edge, &curve));
+  if (curve) {
+    Vx(VX_EDGE_find_interval(edge, &range));
+  } else {
+    int fin = 0;
+    Vx(VX_EDGE_ask_first_fin(edge, &fin));
+    if (fin) {
+      Vx(VX_FIN_ask_curve(fin, &curve));
+      Vx(VX_FIN_find_interval(fin, &range));
+    }
+  }
+  if (!curve) return 0;
+  if (interval) {
+    *interval = range;
+    return curve;
+  }
+  int bcurve = 0;
+  Error::report_and_continue(__FILE__, __LINE__, [&] {
+    logical exact = false;
+    Vx(VX_CURVE_make_bcurve(curve, range, false, false, tolerance, &bcurve, &exact));
+  }, Error::CatchPolicy{Error::passes_house});
+  return bcurve;
 }
 
 }  // namespace Vorn::ModlMath

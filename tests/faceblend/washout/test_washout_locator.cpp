@@ -15,6 +15,7 @@
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
+#include "vxengine/vx_patch_queries.h"
 
 namespace Vorn::ModlMath {
 // Reaches the locator's private steps.
@@ -39,6 +40,21 @@ struct AfbWashoutLocatorProbe {
   }
   void Parameters(int curve, const VX_VECTOR_s& r0, const VX_VECTOR_s& r1, const double in[2], double out[2]) const {
     l.ParametersFromRelativePositions(curve, r0, r1, in, out);
+  }
+  int Continuity(const DG2CrvPnt& a, const DG2CrvPnt& b, const double tol[3]) const {
+    return l.GetContinuityLevel(a, b, tol);
+  }
+  void Sides(const Math::Point3 p[2], bool left[2]) const { l.ClassifyWallSides(p, 1e-6, left); }
+  bool WallPoints(int curve, double t, Math::Point3 p[2], double width, int curves[2]) const {
+    return l.FindWashoutWallPoints(curve, t, p, width, curves);
+  }
+  int Cross(const int curves[2], const Math::Point3 p[2], const Math::Point3& centre, int& level) const {
+    const double tol[3] = {l.m_distanceTolerance, l.m_angleTolerance, l.m_curvatureTolerance};
+    return l.CreateWashoutCrossCurve(curves, p, centre, tol, level);
+  }
+  bool Corners(const AfbWashoutICurve& p, double t, int curves[2]) const {
+    double q[2] = {0, 0};
+    return l.FindWallCornerCurves(p, t, l.m_distanceTolerance, l.m_angleTolerance, q, curves);
   }
 };
 }  // namespace Vorn::ModlMath
@@ -67,6 +83,12 @@ int Plane(const VX_VECTOR_s& normal, const VX_VECTOR_s& ref) {
   int plane = 0;
   EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
   return plane;
+}
+
+VX_INTERVAL_s afbtest_interval(int curve) {
+  VX_INTERVAL_s i{};
+  EXPECT_EQ(VX_CURVE_ask_interval(curve, &i), 0);
+  return i;
 }
 
 VX_VECTOR_s At(int curve, double t) {
@@ -199,6 +221,84 @@ TEST_F(SaddleWashout, AFailedEvaluationIsNoTangency) {
       },
       [&](long) { ASSERT_EQ(fixtures::dump_all(), before); });
   EXPECT_GT(found, 0);
+}
+
+// The walls cut across the intersection at x = 40 mm: the plane's and the
+// saddle's sections through the point, wall points 20 mm apart on them and
+// the cross curve from the left one to the right one through the point.
+TEST_F(SaddleWashout, WallPointsAndTheCrossCurveAtAStation) {
+  AfbWalls walls;
+  walls.SetLeftWalls({plane.face("surface")});
+  walls.SetRightWalls({saddle.face("surface")});
+  option.SetCreateWashout(AfbWashoutOption::Given);
+  AfbWashoutLocator locator(&walls, &option, nullptr, &tolerance, &chains);
+  const AfbWashoutLocatorProbe probe{locator};
+  double t = 0;
+  const VX_VECTOR_s station{0.04, 0, 0};
+  ASSERT_EQ(VX_CURVE_parameterise_vector(piece->curve, &station, &t), 0);
+  int curves[2] = {0, 0};
+  Vorn::Math::Point3 points[2];
+  ASSERT_TRUE(probe.WallPoints(piece->curve, t, points, 0.02, curves));
+  ScratchEntity left(curves[0]), right(curves[1]);
+  EXPECT_NEAR(Vorn::Math::distance(points[0], points[1]), 0.02, 1e-6);
+  EXPECT_LT(points[0].y, 0) << "on the plane";
+  EXPECT_GT(points[1].y, 0) << "on the saddle";
+  EXPECT_NEAR(points[1].z, 0.4 * points[1].y, 1e-7) << "the saddle at x = 40: z = 0.4 y";
+  bool sides[2] = {false, true};
+  probe.Sides(points, sides);
+  EXPECT_TRUE(sides[0]);
+  EXPECT_FALSE(sides[1]);
+  const Vorn::Math::Point3 both[2] = {points[0], {0.04, -0.001, 0}};
+  probe.Sides(both, sides);
+  EXPECT_TRUE(sides[0] && sides[1]);
+  const Vorn::Math::Point3 off[2] = {points[1], {0.04, 0, 0.5}};
+  probe.Sides(off, sides);
+  EXPECT_FALSE(sides[0] || sides[1]) << "a point off the walls copies the other's side";
+  int level = -1;
+  ScratchEntity cross(probe.Cross(curves, points, {0.04, 0, 0}, level));
+  ASSERT_TRUE(cross);
+  EXPECT_EQ(level, 1) << "the walls meet at 21.8 degrees there";
+  const VX_INTERVAL_s i = afbtest_interval(cross.get());
+  const VX_VECTOR_s from = At(cross.get(), i.low), to = At(cross.get(), i.high);
+  EXPECT_NEAR(Vorn::Math::distance(points[0], {from.x, from.y, from.z}), 0.0, 1e-6) << "from the left point";
+  EXPECT_NEAR(Vorn::Math::distance(points[1], {to.x, to.y, to.z}), 0.0, 1e-6) << "to the right one";
+  // Too narrow for a user's washout 200 mm wide: no wall points, no curves.
+  int narrow[2] = {0, 0};
+  EXPECT_FALSE(probe.WallPoints(piece->curve, t, points, 0.2, narrow));
+  EXPECT_EQ(narrow[0], 0);
+  EXPECT_EQ(narrow[1], 0);
+  // The walls end at no corner beside the tangency.
+  int corners[2] = {-1, -1};
+  std::vector<double> tangency;
+  ASSERT_TRUE(probe.Candidates(*piece, 0, tangency));
+  EXPECT_FALSE(probe.Corners(*piece, tangency[0], corners));
+}
+
+// Curve ends meeting with their curvature, turned, bent, or apart.
+TEST_F(WashoutLocator, ContinuityLevelsOfTwoCurveEnds) {
+  AfbWashoutLocator locator(nullptr, &option, nullptr, &tolerance, nullptr);
+  const AfbWashoutLocatorProbe probe{locator};
+  const double tol[3] = {1e-6, 0.1, 0.5};
+  using V = Vorn::Math::Vector3;
+  const struct {
+    const char* what;
+    Vorn::Math::Point3 at;
+    V d1, d2;
+    int level;
+  } cases[] = {
+      {"apart", {0.001, 0, 0}, {-1, 0, 0}, {0, 0, 0}, 0},
+      {"turned", {0, 0, 0}, {-1, 0.1, 0}, {0, 0, 0}, 1},
+      {"bent", {0, 0, 0}, {-1, 0, 0}, {0, 10, 0}, 2},
+      {"smooth", {0, 0, 0}, {-2, 0, 0}, {0, 0, 0}, 3},
+  };
+  DG2CrvPnt a;
+  a.SetDG2CrvDers({0, 0, 0}, V{1, 0, 0}, V{0, 0, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DG2CrvPnt b;
+    b.SetDG2CrvDers(c.at, c.d1, c.d2);
+    EXPECT_EQ(probe.Continuity(a, b, tol), c.level);
+  }
 }
 
 // A 100 mm line with reference points at 25 and 75 mm: relative positions
