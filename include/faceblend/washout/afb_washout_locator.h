@@ -29,6 +29,12 @@ class BRENFOLD_API AfbWashoutLocator {
   AfbWashoutLocator(const AfbWashoutLocator&) = delete;
   AfbWashoutLocator& operator=(const AfbWashoutLocator&) = delete;
 
+  // Locates the washout at the blend's start or end, as the option asks:
+  // 0 (whether one was found shows in GetWashoutSpine), 4015001 for user
+  // relative positions out of range, 4015359 for a user end where the
+  // walls are not tangent.
+  int Locate(const AfbFaceBlendSheetAnalyzer* analyzer, bool atStart);
+
   // Results (the spine is the taker's; the boundary curves' copies the caller's).
   int GetWashoutSpine() const { return m_washoutSpine; }
   void GetContactPointGeomInfos(CurvePointGeomInfo& left, CurvePointGeomInfo& right) const;
@@ -48,6 +54,11 @@ class BRENFOLD_API AfbWashoutLocator {
   void SetWashoutRelativePositions(const double positions[2]);
 
  private:
+  int LocateAutomatically(const AfbFaceBlendSheetAnalyzer& analyzer, bool atStart, const AfbWashoutICurve** piece);
+  int LocateAtUserPosition(const AfbFaceBlendSheetAnalyzer& analyzer, bool atStart);
+  bool BuildWashout(const int curves[2], double parameters[4], const AfbFaceBlendSheetAnalyzer& analyzer,
+                    int cornerCurves[2], bool atStart);
+
   // Wall angles along a piece of an intersection chain (degrees, folded
   // into [-90, 90]); false where the kernel gives no angle.
   bool ComputeSurfaceNormalAt(int surface, const VX_VECTOR_s& point, Math::Vector3& normal) const;
@@ -93,6 +104,21 @@ class BRENFOLD_API AfbWashoutLocator {
   bool IsPointAtBlendStart(const std::vector<int>& surfaces, const VX_VECTOR_s& point) const;
   int FindNearestSurface(const std::vector<int>& surfaces, const VX_VECTOR_s& point, double* v = nullptr,
                          VX_VECTOR_s* nearest = nullptr) const;
+  void FindBlendEndEdges(const AfbFaceBlendSheetAnalyzer& analyzer, int endFaces[2],
+                         std::vector<int> endEdges[2]) const;
+  void SplitEndEdges(std::vector<int> pool, const std::vector<int>& seeds, std::vector<int> out[2]) const;
+  void MoveAdjacentEdges(int edge, std::vector<int>& pool, std::vector<int>& out) const;
+  bool IsEdgeBetweenFaces(int edge, const std::vector<int>& faces, int* otherFace = nullptr) const;
+  bool FindEdgeParameterRange(int edge, int surface, int samples, double& vLow, double& vHigh) const;
+  bool CheckEndEdgesOnTrimLimit(const std::vector<int>& endEdges) const;
+  void ReplaceFacesBySurfaces(std::vector<int>& faces) const;
+  // The blend's end cross section nearest P at this end: the joined end
+  // edges (the caller's), its edges, whether it lies on a trim limit, its
+  // end points and the blend's width there; 0 when there is none.
+  int CreateBlendEndCurve(const AfbFaceBlendSheetAnalyzer* analyzer, const VX_VECTOR_s& point, bool atStart,
+                          std::vector<int>& endEdges, bool& onTrimLimit, VX_VECTOR_s ends[2], double& width) const;
+  int CreateIsoCurveOfNearestFace(const std::vector<int>& faces, double& v, const VX_VECTOR_s* point,
+                                  VX_VECTOR_s* ends, double tolerance) const;
   // The edge's curve (its first fin's without one): with an interval output
   // the curve itself, else a new B-curve of it (0 when refused).
   int GetEdgeCurve(int edge, VX_INTERVAL_s* interval, double tolerance) const;

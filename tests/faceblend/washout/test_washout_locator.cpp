@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "block_blend_fixture.h"
 #include "datum_fixtures.h"
 #include "faceblend/sheet/afb_option_nodes.h"
 #include "faceblend/washout/afb_washout_icurve.h"
@@ -51,6 +52,16 @@ struct AfbWashoutLocatorProbe {
   int Cross(const int curves[2], const Math::Point3 p[2], const Math::Point3& centre, int& level) const {
     const double tol[3] = {l.m_distanceTolerance, l.m_angleTolerance, l.m_curvatureTolerance};
     return l.CreateWashoutCrossCurve(curves, p, centre, tol, level);
+  }
+  int EndCurve(const AfbFaceBlendSheetAnalyzer& a, const VX_VECTOR_s& p, bool atStart, std::vector<int>& edges,
+               double& width) const {
+    bool limit = true;
+    VX_VECTOR_s ends[2];
+    return l.CreateBlendEndCurve(&a, p, atStart, edges, limit, ends, width);
+  }
+  void EndEdges(const AfbFaceBlendSheetAnalyzer& a, std::vector<int> edges[2]) const {
+    int faces[2] = {0, 0};
+    l.FindBlendEndEdges(a, faces, edges);
   }
   bool Corners(const AfbWashoutICurve& p, double t, int curves[2]) const {
     double q[2] = {0, 0};
@@ -324,6 +335,83 @@ TEST_F(WashoutLocator, RelativePositionsFollowTheArcLength) {
     EXPECT_NEAR(At(line.get(), t[0]).x, c.x, 1e-9);
     EXPECT_EQ(t[1], 0.0) << "outside -1..2";
   }
+}
+
+// On the block's top/front blend the walls meet at 90 degrees all along:
+// user relative positions out of range are refused, the others accepted,
+// and no washout is found; the block stays as it was.
+class BlockWashout : public washouttest::BlockBlend {
+ protected:
+  void SetUp() override {
+    BlockBlend::SetUp();
+    ASSERT_EQ(CreateWashoutInterCurves({block.face("top")}, {block.face("front")}, chains, 1e-6), 0);
+  }
+  void TearDown() override {
+    FreeWashoutInterCurveList(chains);
+    chains.clear();
+    BlockBlend::TearDown();
+  }
+  AfbWashoutICurveList chains;
+  AfbWashoutOption option;
+};
+
+TEST_F(BlockWashout, UserPositionsOutOfRangeAreRefused) {
+  const std::string before = fixtures::dump_all();
+  const struct {
+    double r0, r1;
+    int code;
+  } cases[] = {{-1.5, 1, 4015001}, {0, 2.0000001, 4015001}, {2, 0, 0}, {-1, 0, 0}, {2.5, 0.5, 4015001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r0 << ", " << c.r1);
+    option.SetCreateWashout(AfbWashoutOption::Given);
+    option.SetIsRelativeInput(true);
+    const double r[2] = {c.r0, c.r1};
+    option.SetWashoutRelativePositions(r);
+    AfbWashoutLocator locator(&walls, &option, &orientation, &tolerance, &chains);
+    EXPECT_EQ(locator.Locate(analyzer.get(), true), c.code);
+    EXPECT_EQ(locator.GetWashoutSpine(), 0);
+    EXPECT_EQ(option.GetCreateWashout(), AfbWashoutOption::Given) << "the type is put back";
+  }
+  for (auto type : {AfbWashoutOption::NoWashout, AfbWashoutOption::Found}) {
+    option.SetCreateWashout(type);
+    AfbWashoutLocator locator(&walls, &option, &orientation, &tolerance, &chains);
+    EXPECT_EQ(locator.Locate(analyzer.get(), false), 0);
+    EXPECT_EQ(locator.Locate(nullptr, false), 0);
+    EXPECT_EQ(locator.GetWashoutSpine(), 0) << "no tangency along the block's edge";
+  }
+  EXPECT_EQ(fixtures::dump_all(), before);
+}
+
+// The one blend face's free edges split into a start and an end group; the
+// end cross section at either end is the quarter arc 7.071 mm across, and
+// none is found for a point in the middle.
+TEST_F(BlockWashout, TheBlendEndsAreItsQuarterArcs) {
+  option.SetCreateWashout(AfbWashoutOption::Found);
+  AfbWashoutLocator locator(&walls, &option, &orientation, &tolerance, &chains);
+  const AfbWashoutLocatorProbe probe{locator};
+  std::vector<int> groups[2];
+  probe.EndEdges(*analyzer, groups);
+  ASSERT_FALSE(groups[0].empty());
+  ASSERT_FALSE(groups[1].empty());
+  for (int end = 0; end < 2; ++end) {
+    SCOPED_TRACE(end);
+    std::vector<int> edges;
+    double width = 0;
+    // A point of the end arc's own group.
+    int curve = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s i{};
+    logical sense = true;
+    int kind = 0;
+    ASSERT_EQ(VX_EDGE_ask_geometry(groups[end][0], true, &curve, &kind, ends, &i, &sense), 0);
+    ScratchEntity arc(probe.EndCurve(*analyzer, ends[0], end == 0, edges, width));
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(edges, groups[end]);
+    EXPECT_NEAR(width, 0.005 * std::sqrt(2.0), 1e-7);
+  }
+  std::vector<int> edges;
+  double width = 0;
+  EXPECT_EQ(probe.EndCurve(*analyzer, {0.05, 0.0015, 0.0385}, true, edges, width), 0) << "mid-blend";
 }
 
 }  // namespace
