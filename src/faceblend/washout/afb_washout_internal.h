@@ -3,6 +3,7 @@
 // as the host raises it (820000 + n).
 
 #include "ModlMath_VxBodyPatcher_internal.h"
+#include "foundry/types.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlMath::afb_washout {
@@ -31,5 +32,10 @@ inline VX_INTERVAL_s CurveInterval(int curve) {
   Vx(VX_CURVE_ask_interval(curve, &i));
   return i;
 }
+
+// Points on the two curves, one each, the chord apart near the centre (at
+// one distance from it); false when none are found within the tolerance.
+bool ChordPoints(const int curves[2], const Math::Point3& centre, double chord, double tolerance,
+                 Math::Point3 points[2]);
 
 }  // namespace Vorn::ModlMath::afb_washout
