@@ -38,6 +38,8 @@ using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 using Vorn::ScratchEntity;
 
+constexpr double kPi = 3.14159265358979323846;
+
 int Line(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
   double vertices[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
   int mult[2] = {2, 2};
@@ -144,6 +146,49 @@ TEST_F(HoldingLine, TheCubicSplinePassesThroughItsPoints) {
     EXPECT_NEAR(e[0][1], points[i].y, 1e-9);
   }
   EXPECT_EQ(line.MakeCubicSpline({points[0]}, {0}, {1, 0, 0}, {1, 0, 0}), nullptr);
+}
+
+// Between the plane z = 0 (y < 0) and a wall rising at 30 degrees from the
+// x axis (y > 0): curves on each wall from contacts 5 mm from the crease
+// at x = 20 to end points 1 mm from it at x = 80.
+TEST_F(HoldingLine, CurvesRunOnEachWallFromTheContactsToTheEnds) {
+  fixtures::Placement flat;
+  flat.origin[1] = -100;
+  const fixtures::KernelBody left = fixtures::make_bspline_sheet(100, 0, fixtures::kMillimetre, flat);
+  fixtures::Placement tilted;
+  const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+  tilted.axis[0] = 0, tilted.axis[1] = -s, tilted.axis[2] = c;
+  const fixtures::KernelBody right = fixtures::make_bspline_sheet(100, 0, fixtures::kMillimetre, tilted);
+  const double range[2] = {0, 1};
+  const CurvePointGeomInfo starts[2] = {Contact({0.02, -0.005, 0}, {1, 0, 0}),
+                                        Contact({0.02, 0.005 * c, 0.005 * s}, {1, 0, 0})};
+  const Point3 ends[2] = {{0.08, -0.001, 0}, {0.08, 0.001 * c, 0.001 * s}};
+  const bool reversed[2] = {false, false};
+  ArtificialHoldingLine line(spine.get(), range, {left.face("surface")}, {right.face("surface")}, starts, ends,
+                             reversed);
+  std::vector<int> curves[2];
+  ASSERT_EQ(line.MakeCurve(1e-6, curves[0], curves[1]), 0);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_FALSE(curves[side].empty());
+    VX_INTERVAL_s i{};
+    VX_VECTOR_s a{}, b{};
+    ASSERT_EQ(VX_CURVE_ask_interval(curves[side].front(), &i), 0);
+    ASSERT_EQ(VX_CURVE_eval(curves[side].front(), i.low, 0, &a), 0);
+    ASSERT_EQ(VX_CURVE_ask_interval(curves[side].back(), &i), 0);
+    ASSERT_EQ(VX_CURVE_eval(curves[side].back(), i.high, 0, &b), 0);
+    EXPECT_NEAR(std::hypot(a.x - starts[side].m_point[0], a.y - starts[side].m_point[1], a.z - starts[side].m_point[2]),
+                0, 1e-6);
+    EXPECT_NEAR(std::hypot(b.x - ends[side].x, b.y - ends[side].y, b.z - ends[side].z), 0, 1e-6);
+    for (int curve : curves[side]) {
+      ASSERT_EQ(VX_CURVE_ask_interval(curve, &i), 0);
+      VX_VECTOR_s m{};
+      ASSERT_EQ(VX_CURVE_eval(curve, 0.5 * (i.low + i.high), 0, &m), 0);
+      EXPECT_NEAR(m.z, side == 0 ? 0.0 : m.y * s / c, 1e-6) << "on its wall";
+      EXPECT_EQ(side == 0, m.y < 0);
+      Vorn::DeleteScratchEntity(curve);
+    }
+  }
 }
 
 }  // namespace
