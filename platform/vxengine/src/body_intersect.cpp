@@ -7,14 +7,12 @@
 #include "vxengine/vx_intersect_bodies.h"
 
 namespace vx {
-namespace {
 
-// Faces joined by shared edges, one group per connected piece.
-std::vector<std::vector<TopoDS_Face>> connected_faces(const TopoDS_Shape& shape) {
+std::vector<std::vector<TopoDS_Face>> connected_faces(const TopoDS_Shape& shape, TopAbs_ShapeEnum joint) {
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
-  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  TopExp::MapShapesAndAncestors(shape, joint, TopAbs_FACE, edge_faces);
   std::vector<int> group(static_cast<size_t>(faces.Extent() + 1), -1);
   std::vector<std::vector<TopoDS_Face>> groups;
   for (int seed = 1; seed <= faces.Extent(); ++seed) {
@@ -27,7 +25,7 @@ std::vector<std::vector<TopoDS_Face>> connected_faces(const TopoDS_Shape& shape)
       const int f = todo.back();
       todo.pop_back();
       groups[static_cast<size_t>(g)].push_back(TopoDS::Face(faces(f)));
-      for (TopExp_Explorer e(faces(f), TopAbs_EDGE); e.More(); e.Next()) {
+      for (TopExp_Explorer e(faces(f), joint); e.More(); e.Next()) {
         if (!edge_faces.Contains(e.Current())) continue;
         for (const TopoDS_Shape& n : edge_faces.FindFromKey(e.Current())) {
           const int k = faces.FindIndex(n);
@@ -42,7 +40,6 @@ std::vector<std::vector<TopoDS_Face>> connected_faces(const TopoDS_Shape& shape)
   return groups;
 }
 
-}  // namespace
 }  // namespace vx
 
 using namespace vx;
@@ -84,7 +81,7 @@ int VX_BODY_intersect_bodies(int body_1, int body_2, const VX_BODY_intersect_bod
       any = true;
     }
     if (any)
-      for (const std::vector<TopoDS_Face>& faces : connected_faces(loose)) pieces.push_back(sheet_of_faces(faces));
+      for (const std::vector<TopoDS_Face>& faces : connected_faces(loose, TopAbs_EDGE)) pieces.push_back(sheet_of_faces(faces));
     delete_body(body_1);
     delete_body(body_2);
     std::vector<int> made;

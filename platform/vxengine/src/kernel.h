@@ -173,6 +173,9 @@ void groups_follow(int body, const std::vector<std::pair<int, TopoDS_Shape>>& ol
 void move_groups(int from, int to);
 // A shell of the faces as they are (closed when it closes).
 TopoDS_Shape sheet_of_faces(const std::vector<TopoDS_Face>& faces);
+// The faces of the shape in connected pieces, joined where they share a
+// sub-shape of the joint's type (edges or vertices), in face order.
+std::vector<std::vector<TopoDS_Face>> connected_faces(const TopoDS_Shape& shape, TopAbs_ShapeEnum joint);
 int body_type(const TopoDS_Shape& s);
 
 // Geometry entities

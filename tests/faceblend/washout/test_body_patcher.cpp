@@ -33,6 +33,15 @@ struct VxBodyPatcherProbe {
     p.GetEdgeSpecificTol(edge, tol, t);
     return t;
   }
+  // The sheet face deletion; a raised kernel failure as its code.
+  static int DeleteFromSheet(const VxBodyPatcher& p, const std::vector<int>& faces) {
+    try {
+      return p.DeleteFacesFromSheetBody(faces);
+    } catch (const Error::Exception& e) {
+      e.endHandling();
+      return e.askCode();
+    }
+  }
 };
 }  // namespace Vorn::ModlMath
 
@@ -260,6 +269,61 @@ TEST_F(BodyPatcher, ASheetTargetIsPatchedToo) {
   EXPECT_EQ(type, VX_BODY_type_sheet_c);
   EXPECT_EQ(fixtures::body_face_count(block.body), 10);
   EXPECT_NEAR(fixtures::body_amount_mm(block.body), area + 1000.0, 0.01);
+}
+
+// The open box without its top, front and back falls into its left and
+// right sides: each a sheet of its own, the group of all faces split with
+// them; every kernel failure on the way leaves the box as it was.
+TEST_F(BodyPatcher, ASheetFallingApartKeepsItsGroupsPerPiece) {
+  const int bottom = block.face("bottom");
+  const VX_FACE_delete_2_o_s options = VX_FACE_delete_2_o_m;
+  VX_TOPOL_track_r_s tracking{0, nullptr};
+  ASSERT_EQ(VX_FACE_delete_2(1, &bottom, &options, &tracking), 0);
+  VX_TOPOL_track_r_f(&tracking);
+  const std::vector<int> sides = FacesOf(block.body);
+  int group = 0;
+  ASSERT_EQ(VX_GROUP_create(block.body, 5, &group), 0);
+  ASSERT_EQ(VX_GROUP_add_entities(group, int(sides.size()), sides.data()), 0);
+  const std::vector<int> gone{block.face("top"), block.face("front"), block.face("back")};
+  const std::string before = fixtures::dump_all();
+  VxBodyPatcher patcher(block.body, cap.body, kTol);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  const long calls = fixtures::count_kernel_calls(
+      [&] { ASSERT_EQ(Vorn::ModlMath::VxBodyPatcherProbe::DeleteFromSheet(patcher, gone), 0); });
+  int left = 0, right = 0;
+  ASSERT_EQ(VX_FACE_ask_body(block.face("left"), &left), 0);
+  ASSERT_EQ(VX_FACE_ask_body(block.face("right"), &right), 0);
+  EXPECT_NE(left, right);
+  EXPECT_TRUE(left == block.body || right == block.body);
+  for (int body : {left, right}) {
+    EXPECT_EQ(fixtures::body_face_count(body), 1);
+    int n = 0, *groups = nullptr;
+    ASSERT_EQ(VX_PART_ask_groups(body, &n, &groups), 0);
+    std::vector<int> g(groups, groups + n);
+    VX_MEMORY_free(groups);
+    ASSERT_EQ(g.size(), 1u);
+    int k = 0, *members = nullptr;
+    ASSERT_EQ(VX_GROUP_ask_entities(g[0], &k, &members), 0);
+    EXPECT_EQ(std::vector<int>(members, members + k), FacesOf(body));
+    VX_MEMORY_free(members);
+  }
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(fixtures::dump_all(), before);
+  int failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) {},
+      [&] {
+        const int code = Vorn::ModlMath::VxBodyPatcherProbe::DeleteFromSheet(patcher, gone);
+        failed += code != 0;
+        EXPECT_TRUE(code == 0 || code > 820000) << code;
+      },
+      [&](long) {
+        ASSERT_EQ(VX_MARK_goto(mark), 0);
+        ASSERT_EQ(fixtures::dump_all(), before);
+      });
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(BodyPatcher, RefusalsLeaveTheBlockAsItWas) {
