@@ -428,7 +428,7 @@ int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range
   for (int i = 1; i <= n; ++i) {
     t[i] = i == n ? start + range : start + range * i / n;
     double d = 0.0;
-    if (!short_length(curve, t[i - 1], t[i], &d)) {
+    if (!checked_length(curve, t[i - 1], t[i], &d)) {
       SM_free(t);
       SM_free(l);
       return 1;
