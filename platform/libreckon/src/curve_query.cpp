@@ -131,7 +131,7 @@ bool step_length(const OZ_CURVE_struct_s* c, double a, double b, double* result)
 
 // Signed length from a to b per knot span by the seven-point Kronrod rule
 // when the three-point Gauss rule agrees with it to 1e-13, else adaptively:
-// a search's steps in a row, measured as closely as the table's.
+// the steps of a length table and of a row of searches.
 bool checked_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
   const bool back = b < a;
   const std::vector<double> ts = pieces(c, back ? b : a, back ? a : b, 1);
@@ -279,11 +279,10 @@ struct SearchPoint {
 // adaptively once, then carried on by the steps; a step of more than a
 // quarter of the table step is measured afresh. With `from`, a point found
 // before (its length from the step's start carried), the search starts
-// there. In
-// a row of searches (`row`) the table point counts as measured, a step of
-// up to a quarter of the table step is measured as closely as the table
-// (checked_length), and a correction below a thousandth of the table step
-// inside a knot span by two-point Gauss.
+// there. In a row of searches (`row`) the table point counts as measured, a
+// step of up to a quarter of the table step is measured as the table's steps
+// are (checked_length), and a correction below a thousandth of the table
+// step inside a knot span by two-point Gauss.
 bool search_in_step(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, int i, double s,
                     const SearchPoint* from, bool row, SearchPoint* found) {
   const double total = repar->total;
