@@ -228,6 +228,29 @@ class AutomationGeneratorTest(unittest.TestCase):
         self.assertIn('JAM_test_get_custom_print_option("Tools.Widget") == 0', unit)
         self.assertIn('JAM_test_print_param_enum((std::string("Mode.") + member).c_str(), "mode", 0);', unit)
 
+    def test_older_tables_keep_the_interface_tables_in_the_older_frame_only(self):
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        units = {}
+        for marked in (False, True):
+            with open(path, "w") as f:
+                f.write(GOOD.replace("  method 1 get_mode", "  older-tables\n  method 1 get_mode") if marked else GOOD)
+            for frame in ("standard", "legacy"):
+                with tempfile.TemporaryDirectory() as out:
+                    result = subprocess.run([sys.executable, GENERATOR, "--automation", "--frame", frame, "--out", out,
+                                             path], capture_output=True, text=True)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    with open(os.path.join(out, "src/ja_test_widget_jam.cpp")) as f:
+                        units[(marked, frame)] = f.read()
+        # The standard frame is the same with or without the word.
+        self.assertEqual(units[(True, "standard")], units[(False, "standard")])
+        older = units[(True, "legacy")]
+        self.assertIn("class Test_Widget_JournalledImpl final", older)
+        self.assertIn("override { return JA_WIDGET_get_mode(object, mode); }", older)
+        self.assertIn("override { return JAX_WIDGET_get_mode(object, mode); }", older)
+        self.assertIn('Vorn::JAM::ClassInitializer s_class_initializer("Test.Widget", &s_journalled, &s_unjournalled);',
+                      older)
+        self.assertNotIn("ClassInitializer", units[(False, "legacy")])
+
     def test_the_older_frame_sets_only_defaults_it_can_read(self):
         base = GOOD.replace("  method 1 get_mode", "  initialisation standard\n  DEFAULT\n  method 1 get_mode")
         rows = [('default Mode "Sideways"', "no member of Test.Widget.Mode"),

@@ -1,19 +1,27 @@
 // "Features.AOCSBuilder" in the older frame: the journal's enumerations as
-// the builder stores them, the null-builder refusals, and a journal of
-// settings replayed onto the builder.
+// the builder stores them, the null-builder refusals, a journal of settings
+// replayed onto the builder, and sections and offsets appended to its list,
+// saved, loaded and replayed onto a new builder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "automation/Features_AOCSBuilder_Interface.h"
 #include "curves/offset/ocf/ocf.h"
 #include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "document/exp.h"
+#include "feature_fixtures.h"
 #include "document/uicomp_list.h"
 #include "document/update.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "legacy/aocs/aocs_builder.h"
 #include "legacy/aocs/aocs_creator.h"
+#include "legacy/aocs/aocs_offset_list.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
@@ -179,6 +187,143 @@ TEST_F(AocsBuilderAutomation, TheCreatorJournalsItsBuilderAndAReplayMakesANewOne
   EXPECT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(0, 0, &none), 3520011);
   EXPECT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(part, part, &none), 3520001);
   EXPECT_EQ(none, 0u);
+}
+
+// A block's top face and its boundary: offsets appended to a builder's list
+// through the journal reach the builder, and a saved journal loaded again
+// gives a new builder the same sections and offsets.
+class AocsOffsetList : public AocsBuilderAutomation {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(AocsBuilderAutomation::SetUp());
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    boundary = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (const char* edge : {"top front", "top right", "top back", "top left"})
+      ASSERT_EQ(SC_section_add_input(boundary, block.edge(edge)->GetTag()), 0);
+    faces = Vorn::SC_collectorFactory::object(part);
+    ASSERT_EQ(SC_collector_add_input(faces, block.face("top")->GetTag()), 0);
+  }
+  void TearDown() override {
+    for (tag_t t : made)
+      if (auto* b = Vorn::OM::TagAs<AOCS_builder>(t)) b->destroy();
+    AocsBuilderAutomation::TearDown();
+  }
+  // The builder the record at the index made (its last result).
+  static tag_t MadeBy(size_t index) {
+    const auto& journal = Vorn::JAM::Journal();
+    if (index >= journal.size() || journal[index].arguments.empty()) return NULL_TAG;
+    return static_cast<tag_t>(
+        Vorn::JAM::JournalObjectValue(static_cast<int>(journal[index].arguments.back().ints[0])));
+  }
+  static std::vector<OCF_data_set_s*> LiveSets(AOCS_builder* b) {
+    std::vector<OCF_data_set_s*> live;
+    for (OCF_data_set_s* set : *b->get_appl_data()->data_sets)
+      if (set != nullptr && set->section != nullptr) live.push_back(set);
+    return live;
+  }
+  fixtures::ReferencedBody block;
+  Vorn::SC_section* boundary = nullptr;
+  Vorn::SC_collector* faces = nullptr;
+  std::vector<tag_t> made;
+};
+
+TEST_F(AocsOffsetList, AppendedOffsetsReachTheBuilderAndAreIndexedPerSection) {
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_face_collector(tag, faces->GetTag()), 0);
+  tag_t list = 0, first = 0, second = 0;
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_offsets(tag, &list), 0);
+  ASSERT_EQ(JA_EXPRESSION_SECTION_SET_LIST_append(list, boundary->GetTag(), Exp("5")->GetTag(), true, &first), 0);
+  ASSERT_EQ(JA_EXPRESSION_SECTION_SET_LIST_append(list, boundary->GetTag(), Exp("8")->GetTag(), false, &second), 0);
+  Vorn::UICOMPJA_list* items = builder->get_offset_strings_list();
+  ASSERT_EQ(items->GetNumberOfItems(), 2);
+  EXPECT_EQ(items->GetItem(0)->GetTag(), first);
+  EXPECT_EQ(items->GetItem(0)->GetIndex(), 0);
+  EXPECT_EQ(items->GetItem(0)->GetFirstItem(), nullptr);
+  EXPECT_EQ(items->GetItem(1)->GetIndex(), 1);
+  EXPECT_EQ(items->GetItem(1)->GetFirstItem(), items->GetItem(0));
+  EXPECT_FALSE(items->GetItem(1)->GetDirection());
+  // The section attached and checked, one data set with both offsets.
+  const std::vector<OCF_data_set_s*> sets = LiveSets(builder);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0]->section, boundary);
+  EXPECT_EQ(sets[0]->state, 1);
+  EXPECT_NE(builder->AskReference(sets[0]), nullptr);
+  ASSERT_EQ(sets[0]->results.size(), 2u);
+  EXPECT_DOUBLE_EQ(sets[0]->results[0]->distance, 5.0);
+  EXPECT_EQ(sets[0]->results[0]->direction, 1);
+  EXPECT_DOUBLE_EQ(sets[0]->results[1]->distance, 8.0);
+  EXPECT_EQ(sets[0]->results[1]->direction, -1);
+  EXPECT_EQ(builder->validate_nothrow(), 0);
+  const auto& journal = Vorn::JAM::Journal();
+  ASSERT_EQ(journal.size(), 4u);
+  EXPECT_EQ(journal[2].class_name, "ExpressionSectionSetList");
+  EXPECT_EQ(journal[2].journal_name, "Append");
+  EXPECT_EQ(journal[2].code, 0);
+}
+
+TEST_F(AocsOffsetList, AnAppendRefusedLeavesTheListAsItWas) {
+  tag_t list = builder->get_offset_strings_list()->GetTag();
+  const tag_t section = boundary->GetTag(), five = Exp("5")->GetTag();
+  const struct {
+    const char* what;
+    tag_t list, section, expression;
+    int code;
+  } cases[] = {
+      {"no list", 0, section, five, 3520011},
+      {"a builder for the list", tag, section, five, 3520001},
+      {"no section", list, 0, five, 3520001},
+      {"a collector for the section", list, faces->GetTag(), five, 3520001},
+      {"a section for the expression", list, section, section, 3520001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t item = 7;
+    EXPECT_EQ(JA_EXPRESSION_SECTION_SET_LIST_append(c.list, c.section, c.expression, true, &item), c.code);
+    EXPECT_EQ(builder->get_offset_strings_list()->GetNumberOfItems(), 0);
+    EXPECT_TRUE(LiveSets(builder).empty());
+  }
+  EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+}
+
+TEST_F(AocsOffsetList, ASavedJournalGivesANewBuilderTheSameSectionsAndOffsets) {
+  tag_t builder_tag = 0, list = 0, first = 0, second = 0;
+  ASSERT_EQ(JA_FEATURE_COLLECTION_create_aocs_builder(part, 0, &builder_tag), 0);
+  made.push_back(builder_tag);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_face_collector(builder_tag, faces->GetTag()), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_get_offsets(builder_tag, &list), 0);
+  ASSERT_EQ(JA_EXPRESSION_SECTION_SET_LIST_append(list, boundary->GetTag(), Exp("5")->GetTag(), true, &first), 0);
+  ASSERT_EQ(JA_EXPRESSION_SECTION_SET_LIST_append(list, boundary->GetTag(), Exp("8")->GetTag(), true, &second), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_flip_offset(builder_tag, second), 0);
+  ASSERT_EQ(XJA_AOCS_BUILDER_set_distance_tolerance(builder_tag, 0.02), 0);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("brenfold_aocs_list_" + std::to_string(getpid()) + ".journal"))
+                               .string();
+  ASSERT_EQ(JAMX_journal_save(path.c_str()), 0);
+  JAMX_journal_clear();
+  const int loaded = JAMX_journal_load(path.c_str());
+  std::remove(path.c_str());
+  ASSERT_EQ(loaded, 0);
+  ASSERT_EQ(JAMX_journal_count(), 7);
+  int stopped = -1;
+  ASSERT_EQ(JAMX_journal_replay(0, -1, true, &stopped), 0);
+  EXPECT_EQ(stopped, -1);
+  const tag_t again = MadeBy(7);
+  made.push_back(again);
+  auto* replayed = Vorn::OM::TagAs<AOCS_builder>(again);
+  ASSERT_NE(replayed, nullptr);
+  ASSERT_NE(again, builder_tag);
+  EXPECT_EQ(replayed->get_face_collector(), faces);
+  EXPECT_DOUBLE_EQ(replayed->get_dist_tolerance(), 0.02);
+  ASSERT_EQ(replayed->get_offset_strings_list()->GetNumberOfItems(), 2);
+  EXPECT_NE(replayed->get_offset_strings_list(), builder->get_offset_strings_list());
+  const std::vector<OCF_data_set_s*> sets = LiveSets(replayed);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0]->section, boundary);
+  ASSERT_EQ(sets[0]->results.size(), 2u);
+  EXPECT_DOUBLE_EQ(sets[0]->results[0]->distance, 5.0);
+  EXPECT_EQ(sets[0]->results[0]->direction, 1);
+  EXPECT_DOUBLE_EQ(sets[0]->results[1]->distance, 8.0);
+  EXPECT_EQ(sets[0]->results[1]->direction, -1) << "the replayed flip";
+  EXPECT_EQ(replayed->validate_nothrow(), 0);
 }
 
 }  // namespace

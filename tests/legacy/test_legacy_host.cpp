@@ -38,14 +38,15 @@ TEST(LegacyHost, TheMainJobRunsTheOlderBuildArea) {
                         "older planar offset of the top front edge by 5: from (0, 5, 40) to (100, 5, 40)\n"
                         "sketch on path at 50% of the top front edge: point (50, 0, 40), plane normal (1, 0, 0)\n"
                         "offset-on-face builder on the top face, one section offset 5: validation code 0\n"
-                        "  its journal: 3 records, saved with the part\n"
+                        "  its journal: 5 records, saved with the part\n"
                         "== Read back in a second process =="),
             std::string::npos)
       << output;
   // The second process replays the builder's journal on the part it read:
-  // the creator makes a new builder and the recorded settings reach it.
-  EXPECT_NE(output.find("offset-on-face builder journal read back: 3 records, replayed: code 0; a new builder, its "
-                        "face collector of 1 face, distance tolerance 0.01\n"),
+  // the creator makes a new builder, the recorded settings reach it, and its
+  // list gives it the section and its offset, so that it validates.
+  EXPECT_NE(output.find("offset-on-face builder journal read back: 5 records, replayed: code 0; a new builder, its "
+                        "face collector of 1 face, distance tolerance 0.01, 1 section, offsets 5, validation code 0\n"),
             std::string::npos)
       << output;
   std::istringstream lines(output);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "datum_fixtures.h"
 #include "docutil/bcurve_entity.h"
@@ -41,6 +42,28 @@ TEST(QuadraticRun, ThroughEveryPointWithoutEndConditions) {
   EXPECT_EQ(BCDF_check_defining_data(two), 2);
   EXPECT_EQ(BCEV_create_exact(two), nullptr);
   BCDF_free_structure(two);
+}
+
+// A long run (the older axial offset fits hundreds of points) goes through
+// every point as a short one does.
+TEST(QuadraticRun, ALongRunThroughEveryPoint) {
+  std::vector<double> pts;
+  for (int i = 0; i < 300; ++i) {
+    const double p[3] = {0.2 * i, 3.0 * std::sin(i / 7.0), 1e-4 * i * i};
+    pts.insert(pts.end(), p, p + 3);
+  }
+  BCDF_s* df = BCDF_create_df_from_pts(pts.data(), 300, 3, 3, nullptr);
+  ASSERT_NE(df, nullptr);
+  ASSERT_EQ(BCDF_add_params(df, nullptr), 0);
+  const Vorn::BCurveData d(BCEV_create_exact(df));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->num_poles, 300);
+  for (int i = 0; i < 300; ++i) {
+    double e[3];
+    ASSERT_EQ(BCEV_evaluate(d.get(), 0, df->params[i], e), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], pts[3 * i + k], 1e-9) << i;
+  }
+  BCDF_free_structure(df);
 }
 
 class CurveLimits : public fixtures::MillimetrePart {

@@ -81,6 +81,7 @@ class Automation:
         self.methods = []
         self.prints = []            # (kind, printed method, slot, parameter, extra, where)
         self.subobjects = False
+        self.older_tables = False  # the older frame keeps the interface tables
         self.initialisation = None  # None, "standard"
         self.defaults = []          # (path, text, text in an inch part or None)
         self.accessors = []         # (tag|ptr, property, getter slot, flag, where)
@@ -298,6 +299,10 @@ def _class_line(auto, key, rest, where):
         auto.prints.append((rest[0], rest[1], _int(rest[2]), rest[3], rest[4:], where))
     elif key == "subobjects":
         auto.subobjects = True
+    elif key == "older-tables":
+        if rest:
+            raise DescriptionError("older-tables takes no words")
+        auto.older_tables = True
     elif key == "initialisation":
         if len(rest) != 1 or rest[0] not in ("standard", "defaults"):
             raise DescriptionError("initialisation standard|defaults")

@@ -6,14 +6,16 @@ older declaration forms (enumerations created, template classes by their
 template only); a test print generated in full and switched by the class's
 custom print function and option; file initializers keyed by the class name
 without its namespace; creators by a registrar. No interface tables, class
-initializers or property owners: a builder's defaults are set through its
-journaled setters, with the values read at generation time."""
+initializers or property owners (but for a class marked older-tables, whose
+interface tables library code fetches by name): a builder's defaults are
+set through its journaled setters, with the values read at generation
+time."""
 
 import copy
 
-from gen_automation_emit import (GENERATED, Names, _record, _local, arguments, call_args, handle, is_cxx, object_type,
-                                 params, ptr_of_fn, record_type, replay_signature, self_of, signature, snake,
-                                 this_kind, _initialise)
+from gen_automation_emit import (GENERATED, Names, _record, _local, _tables, arguments, call_args, handle, is_cxx,
+                                 object_type, params, ptr_of_fn, record_type, replay_signature, self_of, signature,
+                                 snake, this_kind, _initialise)
 from gen_model import DescriptionError
 
 
@@ -350,6 +352,8 @@ def emit_legacy_unit(auto, source):
     for m in auto.methods:
         w.append(_wrapper(auto, m, src))
     w.append("namespace {\n\n")
+    if auto.older_tables and auto.methods:
+        w.append(_tables(auto))
     w.append(_test_print(auto, src))
     if auto.initialisation:
         w.append(_initialise_legacy(auto))
@@ -361,6 +365,9 @@ def emit_legacy_unit(auto, source):
         w.append("const Vorn::JAM::CreatorRegistrar s_creator(\"%s\", \"%s\");\n" % auto.creator)
     w.append("Vorn::JAM::FileInitializer s_file_initializer(\"%s\", &TypeInitialiser, &Destroy);\n" %
              key_of(auto.journal_class))
+    if auto.older_tables and auto.methods:
+        w.append("Vorn::JAM::ClassInitializer s_class_initializer(\"%s\", &s_journalled, &s_unjournalled);\n" %
+                 auto.journal_class)
     w.append("\n}  // namespace\n")
     return "".join(w)
 

@@ -1,6 +1,7 @@
 // Hermite segments: a Bezier segment from end derivatives, the B-curve of
 // Hermite defining data, and the smallest radius of curvature of a B-curve.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,6 +45,45 @@ BCURVE_DATA* segment_data(int order, const std::vector<double>& xyz) {
   return polynomial_data(order, order, knots.data(), xyz.data());
 }
 
+// Solves the collocation system of n rows, row r holding k values from
+// column first[r]; b (n rows of 3) becomes the poles. A small system is
+// solved whole by LU; a long one, whose rows keep to a band, by the banded
+// Cholesky factor of its normal equations (the dense factor of a few hundred
+// rows costs far more than the fit), falling back to LU.
+bool solve_rows(int n, int k, const std::vector<int>& first, const std::vector<double>& rows,
+                std::vector<double>* b) {
+  constexpr int kBanded = 64;
+  if (n > kBanded) {
+    const int band = k - 1;
+    std::vector<double> ata(static_cast<size_t>(n) * n, 0.0), atb(static_cast<size_t>(n) * 3, 0.0);
+    bool in_band = true;
+    double diagonal = 0.0;
+    for (int r = 0; r < n && in_band; ++r) {
+      const double* v = &rows[static_cast<size_t>(r) * k];
+      in_band = first[r] >= 0 && first[r] + k <= n;
+      for (int i = 0; in_band && i < k; ++i) {
+        const int ci = first[r] + i;
+        for (int j = 0; j <= i; ++j) ata[static_cast<size_t>(ci) * n + first[r] + j] += v[i] * v[j];
+        for (int c = 0; c < 3; ++c) atb[3 * ci + c] += v[i] * (*b)[3 * r + c];
+      }
+    }
+    for (int i = 0; in_band && i < n; ++i) diagonal = std::max(diagonal, ata[static_cast<size_t>(i) * n + i]);
+    if (in_band && cholesky_factor(n, ata.data(), band, 1e-24 * diagonal)) {
+      std::vector<double> column(n);
+      for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < n; ++i) column[i] = atb[3 * i + c];
+        cholesky_solve(n, ata.data(), band, column.data());
+        for (int i = 0; i < n; ++i) (*b)[3 * i + c] = column[i];
+      }
+      return true;
+    }
+  }
+  std::vector<double> a(static_cast<size_t>(n) * n, 0.0);
+  for (int r = 0; r < n; ++r)
+    for (int j = 0; j < k; ++j) a[static_cast<size_t>(r) * n + first[r] + j] = rows[static_cast<size_t>(r) * k + j];
+  return lu_solve_system(n, a.data(), 3, b->data(), PivotTolerance{1e-14, 0.0});
+}
+
 // The collocation curve of defining data through more than two points.
 BCURVE_DATA* collocation_curve(const BCDF_s* df, const double* params) {
   // Order 3 (no end conditions): one pole per point, the interior knots
@@ -59,13 +99,20 @@ BCURVE_DATA* collocation_curve(const BCDF_s* df, const double* params) {
     for (int i = 1; i + 2 < count; ++i) knots[k - 1 + i] = 0.5 * (params[i] + params[i + 1]);
   else
     for (int i = 1; i + 1 < count; ++i) knots[k - 1 + i] = params[i];
-  std::vector<double> a(static_cast<size_t>(n) * n, 0.0), b(static_cast<size_t>(n) * 3, 0.0);
+  // Each row: its first column, its k basis values and its right-hand side.
+  std::vector<int> first(n);
+  std::vector<double> rows(static_cast<size_t>(n) * k, 0.0), b(static_cast<size_t>(n) * 3, 0.0);
   std::vector<double> ders(3 * k);
   int row = 0;
   auto put = [&](double t, int derivative, bool from_left, const double* rhs) {
+    if (row >= n) {
+      ++row;
+      return;
+    }
     const int span = NUM_bspline_find_span(n, k, knots.data(), t, from_left);
     NUM_bspline_basis_derivs(span, t, k, knots.data(), derivative, ders.data());
-    for (int j = 0; j < k; ++j) a[static_cast<size_t>(row) * n + span - k + 1 + j] = ders[derivative * k + j];
+    first[row] = span - k + 1;
+    for (int j = 0; j < k; ++j) rows[static_cast<size_t>(row) * k + j] = ders[derivative * k + j];
     for (int c = 0; c < 3; ++c) b[3 * row + c] = rhs[c];
     ++row;
   };
@@ -77,7 +124,7 @@ BCURVE_DATA* collocation_curve(const BCDF_s* df, const double* params) {
   if (df->curvature_set[1]) put(params[count - 1], 2, true, df->second[1]);
   if (df->slope_set[1]) put(params[count - 1], 1, true, df->slope[1]);
   put(params[count - 1], 0, true, p + 3 * (count - 1));
-  if (row != n || !lu_solve_system(n, a.data(), 3, b.data(), PivotTolerance{1e-14, 0.0})) return nullptr;
+  if (row != n || !solve_rows(n, k, first, rows, &b)) return nullptr;
   return polynomial_data(k, n, knots.data(), b.data());
 }
 

@@ -58,6 +58,34 @@ bool gauss(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
   return std::isfinite(*result);  // a curve of non-finite speed has no length
 }
 
+// The seven-point Kronrod rule on [a, b] with the three-point Gauss rule it
+// extends (same nodes), for the steps of a search: the difference of the
+// two tells whether the seven-point value can be taken.
+bool kronrod7(const OZ_CURVE_struct_s* c, double a, double b, double* seven, double* three) {
+  static const double x[4] = {0.0, 0.4342437493468026, 0.7745966692414834, 0.9604912687080203};
+  static const double k[4] = {0.4509165386584741, 0.4013974147759622, 0.2684880898683334, 0.1046562260264673};
+  static const double g0 = 0.8888888888888888, g2 = 0.5555555555555556;
+  const double m = 0.5 * (a + b), h = 0.5 * (b - a);
+  double v[7];
+  if (!speed(c, m, &v[0])) return false;
+  for (int i = 1; i < 4; ++i)
+    if (!speed(c, m - h * x[i], &v[2 * i - 1]) || !speed(c, m + h * x[i], &v[2 * i])) return false;
+  *seven = (k[0] * v[0] + k[1] * (v[1] + v[2]) + k[2] * (v[3] + v[4]) + k[3] * (v[5] + v[6])) * h;
+  *three = (g0 * v[0] + g2 * (v[3] + v[4])) * h;
+  return std::isfinite(*seven);
+}
+
+// Two-point Gauss-Legendre rule on [a, b] (signed): a search's corrections
+// of a thousandth of a table step or less inside a knot span.
+bool gauss2(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  static const double x = 0.5773502691896257;
+  const double m = 0.5 * (a + b), h = 0.5 * (b - a);
+  double s1, s2;
+  if (!speed(c, m - h * x, &s1) || !speed(c, m + h * x, &s2)) return false;
+  *result = (s1 + s2) * h;
+  return std::isfinite(*result);
+}
+
 bool adaptive(const OZ_CURVE_struct_s* c, double a, double b, double whole, int depth, double* result) {
   const double m = 0.5 * (a + b);
   double l, r;
@@ -95,6 +123,25 @@ bool step_length(const OZ_CURVE_struct_s* c, double a, double b, double* result)
   for (size_t i = 0; i + 1 < ts.size(); ++i) {
     double part;
     if (!gauss(c, ts[i], ts[i + 1], &part)) return false;
+    total += part;
+  }
+  *result = back ? -total : total;
+  return true;
+}
+
+// Signed length from a to b per knot span by the seven-point Kronrod rule
+// when the three-point Gauss rule agrees with it to 1e-13, else adaptively:
+// the steps of a length table and of a row of searches.
+bool checked_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  const bool back = b < a;
+  const std::vector<double> ts = pieces(c, back ? b : a, back ? a : b, 1);
+  double total = 0.0;
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    double seven, three, part;
+    if (!kronrod7(c, ts[i], ts[i + 1], &seven, &three)) return false;
+    part = seven;
+    if (std::fabs(seven - three) > 1e-13 * std::fabs(seven) && !adaptive(c, ts[i], ts[i + 1], seven, 0, &part))
+      return false;
     total += part;
   }
   *result = back ? -total : total;
@@ -202,6 +249,98 @@ bool bcurve_span_bounds(const BCURVE_DATA* d, const double* p, double a, double 
   return !spans->empty();
 }
 
+// Whether no knot of a B-curve lies strictly between a and b.
+bool within_span(const OZ_CURVE_struct_s* c, double a, double b) {
+  if (c->type != OZ_CURVE_BCURVE) return true;
+  const auto* d = static_cast<const BCURVE_DATA*>(c->data);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const double* first = d->knots + d->order;
+  const double* end = d->knots + std::max(d->num_poles, d->order);
+  const double* k = std::upper_bound(first, end, lo);
+  return k == end || !(*k < hi);
+}
+
+// The table step holding the length s (already within the table's range).
+int step_of(const EV_arclrepar_s* repar, double s) {
+  const int n = repar->count;
+  const int i = static_cast<int>(std::upper_bound(repar->lengths, repar->lengths + n, s) - repar->lengths) - 1;
+  return std::clamp(i, 0, n - 2);
+}
+
+// A parameter of a table step with its length from the step's start and the
+// curve's speed there.
+struct SearchPoint {
+  double t = 0.0, length = 0.0, speed = 0.0;
+  double slope = 0.0;  // the change of speed per parameter, 0 when not known
+};
+
+// The parameter of table step i at the length s: a safeguarded Newton search
+// in the step. The length from the table point to the search's x is measured
+// adaptively once, then carried on by the steps; a step of more than a
+// quarter of the table step is measured afresh. With `from`, a point found
+// before (its length from the step's start carried), the search starts
+// there. In a row of searches (`row`) the table point counts as measured, a
+// step of up to a quarter of the table step is measured as the table's steps
+// are (checked_length), and a correction below a thousandth of the table
+// step inside a knot span by two-point Gauss.
+bool search_in_step(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, int i, double s,
+                    const SearchPoint* from, bool row, SearchPoint* found) {
+  const double total = repar->total;
+  double lo = repar->params[i], hi = repar->params[i + 1], x = lo;
+  const double base = repar->lengths[i], seg = repar->lengths[i + 1] - base;
+  if (seg > 0.0) x = lo + (hi - lo) * (s - base) / seg;
+  double len = 0.0, at = repar->params[i];
+  bool measured = false;
+  if (from != nullptr && from->speed > 0.0) {
+    // The point found before is where the length is known.
+    at = from->t;
+    len = from->length;
+    measured = true;
+    // The first guess goes on from it at its speed, changing at its slope.
+    const double ds = s - base - len, first_dt = ds / from->speed;
+    const double mean = from->speed + 0.5 * from->slope * first_dt;
+    const double guess = at + (mean > 0.5 * from->speed ? ds / mean : first_dt);
+    if (guess > lo && guess < hi) x = guess;
+  }
+  const bool carried = from != nullptr || row;
+  // In a row the table point itself is measured: its length is the table's.
+  if (row) measured = true;
+  const double quarter = 0.25 * (hi - lo), tiny = 1e-3 * (hi - lo);
+  double v = 0.0;
+  for (int it = 0; it < 50; ++it) {
+    if (!speed(curve, x, &v)) return false;
+    if (carried && measured && std::fabs(x - at) <= tiny && within_span(curve, at, x)) {
+      double d = 0.0;
+      if (!gauss2(curve, at, x, &d)) return false;
+      len += d;
+    } else if (carried && measured && std::fabs(x - at) <= quarter) {
+      double d = 0.0;
+      if (!checked_length(curve, at, x, &d)) return false;
+      len += d;
+    } else if (measured && std::fabs(x - at) <= quarter) {
+      double d = 0.0;
+      if (!step_length(curve, at, x, &d)) return false;
+      len += d;
+    } else if (!short_length(curve, repar->params[i], x, &len)) {
+      return false;
+    }
+    measured = true;
+    at = x;
+    const double f = base + len - s;
+    if (std::fabs(f) <= 1e-12 * std::max(total, 1e-300)) break;
+    if (f > 0)
+      hi = x;
+    else
+      lo = x;
+    double next = v > 0.0 ? x - f / v : 0.5 * (lo + hi);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::fabs(next - x) <= 1e-15 * (1.0 + std::fabs(x))) break;
+    x = next;
+  }
+  *found = SearchPoint{x, len, v};
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -288,7 +427,7 @@ int ev_fill_arclrepar(const OZ_CURVE_struct_s* curve, double start, double range
   for (int i = 1; i <= n; ++i) {
     t[i] = i == n ? start + range : start + range * i / n;
     double d = 0.0;
-    if (!short_length(curve, t[i - 1], t[i], &d)) {
+    if (!checked_length(curve, t[i - 1], t[i], &d)) {
       SM_free(t);
       SM_free(l);
       return 1;
@@ -304,51 +443,33 @@ int ev_cv_par_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repa
   const double total = repar->total, slack = 1e-9 * std::max(total, 1e-300);
   if (!(s >= -slack && s <= total + slack)) return 1;
   s = std::clamp(s, 0.0, total);
-  // The sample interval holding s, then a safeguarded Newton search in it.
-  const int n = repar->count;
-  int i = static_cast<int>(std::upper_bound(repar->lengths, repar->lengths + n, s) - repar->lengths) - 1;
-  i = std::clamp(i, 0, n - 2);
-  double lo = repar->params[i], hi = repar->params[i + 1], x = lo;
-  const double base = repar->lengths[i], seg = repar->lengths[i + 1] - base;
-  if (seg > 0.0) x = lo + (hi - lo) * (s - base) / seg;
-  // Length from the table point to x: measured adaptively once, then carried
-  // on by the steps; a step of more than a quarter of the table step is
-  // measured afresh.
-  double len = 0.0, at = repar->params[i];
-  const double quarter = 0.25 * (hi - lo);
-  for (int it = 0; it < 50; ++it) {
-    double v = 0.0;
-    if (it > 0 && std::fabs(x - at) <= quarter) {
-      double d = 0.0;
-      if (!step_length(curve, at, x, &d)) return 1;
-      len += d;
-    } else if (!short_length(curve, repar->params[i], x, &len)) {
-      return 1;
-    }
-    at = x;
-    if (!speed(curve, x, &v)) return 1;
-    const double f = base + len - s;
-    if (std::fabs(f) <= 1e-12 * std::max(total, 1e-300)) break;
-    if (f > 0)
-      hi = x;
-    else
-      lo = x;
-    double next = v > 0.0 ? x - f / v : 0.5 * (lo + hi);
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    if (std::fabs(next - x) <= 1e-15 * (1.0 + std::fabs(x))) break;
-    x = next;
-  }
-  *t = x;
+  SearchPoint found;
+  if (!search_in_step(curve, repar, step_of(repar, s), s, nullptr, false, &found)) return 1;
+  *t = found.t;
   return 0;
 }
 
 int eval_by_arcl(const OZ_CURVE_struct_s* curve, const EV_arclrepar_s* repar, int k, double* points) {
   if (!curve || !repar || !points || k < 2) return 1;
+  if (repar->count < 2 || !repar->params || !repar->lengths) return 1;
+  // The lengths rise with j: each search starts from the point found before,
+  // its length carried on (counted from the start of the step of the new
+  // search), with the change of speed between the last two points.
+  SearchPoint last;
+  int last_step = -1;
   for (int j = 0; j < k; ++j) {
     if (ABORT_ask_flag_status()) return 2;
-    double t = 0.0;
     const double s = j == k - 1 ? repar->total : repar->total * j / (k - 1);
-    if (ev_cv_par_by_arcl(curve, repar, s, &t) != 0 || evcrve(curve, 0, t, points + 3 * j) != 0) return 1;
+    const int i = step_of(repar, s);
+    SearchPoint from = last;
+    if (last_step >= 0) from.length += repar->lengths[last_step] - repar->lengths[i];
+    SearchPoint found;
+    if (!search_in_step(curve, repar, i, s, last_step >= 0 ? &from : nullptr, true, &found) ||
+        evcrve(curve, 0, found.t, points + 3 * j) != 0)
+      return 1;
+    if (last_step >= 0 && found.t != last.t) found.slope = (found.speed - last.speed) / (found.t - last.t);
+    last = found;
+    last_step = i;
   }
   return 0;
 }

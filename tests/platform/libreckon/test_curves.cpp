@@ -527,6 +527,48 @@ TEST(ArcLengthRepar, ParameterAtArcLengthRoundTrips) {
   evcrvf(e);
 }
 
+// Rows of points at equal arc length: each point lies at its share of the
+// length (measured from the start by the adaptive rule), on an ellipse arc
+// and on a wavy B-curve of uneven knots, for rows of a few points per table
+// step and of many (the searches of a row go on from the point before).
+TEST(ArcLengthRepar, RowsAtEqualArcLength) {
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  std::vector<double> poles;
+  for (int i = 0; i < 9; ++i) {
+    const double p[4] = {10.0 * i, i % 2 ? 6.0 : -3.0, i % 3 ? 1.0 : 0.0, 1.0};
+    poles.insert(poles.end(), p, p + 4);
+  }
+  auto* owned = static_cast<double*>(SM_alloc(poles.size() * sizeof(double)));
+  std::copy(poles.begin(), poles.end(), owned);
+  OZ_CURVE_struct_s* curves[2] = {
+      EVC_create_conic(EVC_CONIC_ELLIPSE, c, x, y, 4.0, 1.0, 0.2, 2.9),
+      ev09p1(BCEV_from_nurb(4, 9, sm_array({0, 0, 0, 0, 0.05, 0.1, 0.4, 0.45, 0.9, 1, 1, 1, 1}), owned))};
+  for (OZ_CURVE_struct_s* curve : curves) {
+    ASSERT_NE(curve, nullptr);
+    double lim[2];
+    ASSERT_EQ(evcrvp(curve, lim), 0);
+    EV_arclrepar_s r{};
+    ASSERT_EQ(ev_fill_arclrepar(curve, lim[0], lim[1] - lim[0], &r), 0);
+    for (int k : {2, 7, 400}) {
+      SCOPED_TRACE(k);
+      std::vector<double> row(3 * static_cast<size_t>(k));
+      ASSERT_EQ(eval_by_arcl(curve, &r, k, row.data()), 0);
+      for (int j = 0; j < k; ++j) {
+        double t = 0, p[3];
+        ASSERT_EQ(EVC_ask_closest_point(curve, &row[3 * j], 0, &t, p), 0);
+        EXPECT_LT(std::hypot(p[0] - row[3 * j], p[1] - row[3 * j + 1], p[2] - row[3 * j + 2]), 1e-9);
+        const double part[2] = {lim[0], t};
+        double len = 0.0;
+        ASSERT_EQ(ev_crv_length(curve, part, &len), 0);
+        EXPECT_NEAR(len, r.total * j / (k - 1), 1e-11 * r.total) << j;
+      }
+    }
+    SM_free(r.params);
+    SM_free(r.lengths);
+    evcrvf(curve);
+  }
+}
+
 // The curve-record owner frees the record with its data at scope exit and
 // keeps a released one.
 TEST(CurveRecordOwner, FreesTheRecordAndItsData) {

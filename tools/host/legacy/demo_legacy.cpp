@@ -24,6 +24,7 @@
 #include "foundry/memory.h"
 #include "legacy/aocs/aocs_builder.h"
 #include "legacy/aocs/aocs_creator.h"
+#include "legacy/aocs/aocs_offset_list.h"
 #include "scribe/jam.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_record.h"
@@ -51,6 +52,7 @@ using SetDouble = int (*)(tag_t, double);
 using GetTag = int (*)(tag_t, tag_t*);
 using GetDouble = int (*)(tag_t, double*);
 using Creator = decltype(&JA_FEATURE_COLLECTION_create_aocs_builder);
+using Append = decltype(&JA_EXPRESSION_SECTION_SET_LIST_append);
 
 std::string partFileOf(const std::string& journalFile) { return journalFile + ".prt"; }
 
@@ -151,11 +153,13 @@ void job(void* library, const std::string& journalFile) {
   check("SetFaceCollector", setFaces(builder, OM_ask_object_tag(faces)));
   Vorn::SC_section* boundary = Vorn::SC_sectionFactory::object(b.part, 0.01, 0.0095, 0.5);
   for (tag_t t : top) check("the top face's boundary", SC_section_add_input(boundary, t));
-  offsets->sync_section_data(OM_ask_object_tag(boundary));
   Vorn::EXP_expression* five = nullptr;
   check("the offset", EXP_create_system_exp(b.part, "5", &five));
-  offsets->get_offset_strings_list()->Append(
-      Vorn::UICOMPJA_sdlist_section_itemFactory::exp(nullptr, boundary, five, 0));
+  // The section's offset through the builder's journaled list.
+  tag_t list = 0, item = 0;
+  check("Offsets", host::symbol<GetTag>(library, "XJA_AOCS_BUILDER_get_offsets")(builder, &list));
+  check("Append", host::symbol<Append>(library, "JA_EXPRESSION_SECTION_SET_LIST_append")(
+                      list, OM_ask_object_tag(boundary), OM_ask_object_tag(five), true, &item));
   check("SetDistanceTolerance", setTolerance(builder, 0.01));
   std::printf("offset-on-face builder on the top face, one section offset 5: validation code %d\n",
               offsets->validate_nothrow());
@@ -214,6 +218,20 @@ void readBack(void* library, const std::string& journalFile) {
     SM_free(inputs);
     std::printf("; a new builder, its face collector of %d face%s, distance tolerance %g", n, n == 1 ? "" : "s",
                 tolerance);
+    // Its sections and offsets, from the replayed list.
+    int sections = 0;
+    std::string values;
+    for (OCF_data_set_s* set : *offsets->get_appl_data()->data_sets) {
+      if (set == nullptr || set->section == nullptr) continue;
+      ++sections;
+      for (OCF_result_curves_s* r : set->results) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%g", values.empty() ? "" : ", ", r ? r->direction * r->distance : 0.0);
+        values += text;
+      }
+    }
+    std::printf(", %d section%s, offsets %s, validation code %d", sections, sections == 1 ? "" : "s",
+                values.c_str(), offsets->validate_nothrow());
     offsets->destroy();
   }
   std::printf("\n");
