@@ -5,6 +5,7 @@
 // (feature data, segments, the miter radius cache, the end-trim segments)
 // before each Create; nothing it points at outlives the manager's call.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ struct OZ_CURVE_struct_s;
 
 namespace Vorn {
 namespace ModlMath {
+class BSplineCurve;
 class BSplineSurface;
 class CrossSectionGeoInfo;
 class CrvDGSrfPntContactConstraint;
@@ -55,17 +57,28 @@ class BRENFOLD_API AFBAcceleratedSurface {
   bool IsParameterizationReversed(AFBSegment* segment) const;
   int GetCrossSectionAndMiterEdge(AFBSegment* segment, double parameter, double tolerance, bool& isCopy,
                                   bool edgeOnly, int& miterEdge) const;
+  // Whether the local section's start (points as IsoSection's) lies on the
+  // right holding line; false when the face's form cannot tell.
+  bool StartsAtTheRight(const AFBSegment* segment, double parameter, const VX_VECTOR_s points[3], bool& reverse) const;
   int AdjustCrossSectionParametrization(int curve, AFBSegment* segment, double parameter) const;
-  double GetCenterRadiusFromLaw(double parameter, AFBSegment* segment, int curve, double tolerance, int miterEdge);
+  // curve gives the section's kernel curve, asked only when the law needs it.
+  double GetCenterRadiusFromLaw(double parameter, AFBSegment* segment, const std::function<int()>& curve,
+                                double tolerance, int miterEdge);
+  // The procedure face's iso line at the loft parameter from the face's read
+  // form (part lengths) with its start, middle and end points (kernel
+  // lengths); false where the kernel's iso curve is needed.
+  bool IsoSection(const AFBSegment* segment, double parameter, std::unique_ptr<ModlMath::BSplineCurve>& base,
+                  VX_VECTOR_s ends[3]) const;
   bool FindMiterEdgeInMap(int edge, double& radius) const;
   double GetSpineParamterForCrossSection(int curve, int proxy) const;
   double GetExtendSpineParamterForCrossSection(int curve, int proxy, OZ_CURVE_struct_s* spine, int spineTag) const;
   int GetEndingTolerances(int continuity, std::vector<double>& first, std::vector<double>& second) const;
-  void GetEndingContactPoints(int segmentIndex, int curve, int continuity,
+  // points: the section's start, middle and end (kernel lengths).
+  void GetEndingContactPoints(int segmentIndex, const VX_VECTOR_s points[3], int continuity,
                               ModlMath::CrvDGSrfPntContactConstraint constraints[2], double& leftCurvature,
                               double& rightCurvature) const;
-  void GetEndingProjectionRoot(int segmentIndex, int curve, Math::Vector3& planeNormal, double u[2], double v[2],
-                               int face[2]) const;
+  void GetEndingProjectionRoot(int segmentIndex, const VX_VECTOR_s points[3], Math::Vector3& planeNormal,
+                               double u[2], double v[2], int face[2]) const;
   int GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces, double tolerance, double& u,
                               double& v, int& face) const;
   // Newton steps on the surface from the middle of its box (u0, u1, v0, v1).
@@ -85,6 +98,9 @@ class BRENFOLD_API AFBAcceleratedSurface {
     bool sense = true;
     bool boxed = false;
     double box[4] = {0, 0, 0, 0};
+    // The face's own parameter box, laid out as box.
+    bool faceBoxed = false;
+    double faceBox[4] = {0, 0, 0, 0};
     // The surface read once for evaluation here: a plane or a cylinder by
     // its frame (kernel lengths), a B-surface by its net (part lengths);
     // kind 0 evaluates by the kernel.

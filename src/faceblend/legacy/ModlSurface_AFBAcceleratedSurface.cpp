@@ -20,6 +20,7 @@
 #include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "splinework/blend_patch.h"
+#include "splinework/vx_wrappers.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "surfaces/math/cross_section_surfacer_legacy.h"
 #include "vxengine/vx.h"
@@ -229,7 +230,11 @@ BSURF_DATA* AFBAcceleratedSurface::Create() {
     surfacer.SetMinRadiusThreshold(true, EXP_ask_value_of_exp(data->GetMinimumRadius()));
   int status = 0;
   std::unique_ptr<ModlMath::BSplineSurface> surface;
-  Error::firewall(__FILE__, __LINE__, [&] { surface.reset(surfacer.BuildSurface(&status)); });
+  {
+    // The loft's checks evaluate its own kernel copy between kernel changes.
+    const ModlMath::VxSurface::LocalScope local;
+    Error::firewall(__FILE__, __LINE__, [&] { surface.reset(surfacer.BuildSurface(&status)); });
+  }
   AFBSegment* head = m_segments.front();
   int creation = 0;
   if (version > 75) {

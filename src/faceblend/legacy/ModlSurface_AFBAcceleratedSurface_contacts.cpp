@@ -22,27 +22,10 @@
 
 namespace Vorn::ModlSurface {
 
-namespace ModlSurface_AFBAcceleratedSurface_contacts {
-
 using Math::Vector3;
 
-bool ContactCurveEnds(int curve, VX_VECTOR_s p[3]) {
-  VX_INTERVAL_s range{};
-  if (!curve || VX_CURVE_ask_interval(curve, &range) != 0) return false;
-  const double at[3] = {range.low, 0.5 * (range.low + range.high), range.high};
-  for (int i = 0; i < 3; ++i)
-    if (VX_CURVE_eval(curve, at[i], 0, &p[i]) != 0) return false;
-  return true;
-}
-
-}  // namespace ModlSurface_AFBAcceleratedSurface_contacts
-
-using namespace ModlSurface_AFBAcceleratedSurface_contacts;
-
-void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, int curve, Vector3& normal, double u[2], double v[2],
-                                                    int face[2]) const {
-  VX_VECTOR_s p[3]{};
-  if (!ContactCurveEnds(curve, p)) return;
+void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, const VX_VECTOR_s p[3], Vector3& normal, double u[2],
+                                                    double v[2], int face[2]) const {
   const Vector3 p0{p[0].x, p[0].y, p[0].z}, pm{p[1].x, p[1].y, p[1].z}, p1{p[2].x, p[2].y, p[2].z};
   normal = Math::cross(pm - p0, p1 - pm);
   if (Math::length(normal) > 1e-10) normal = normal * (1.0 / Math::length(normal));
@@ -63,13 +46,13 @@ void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, int curve, Vector
   }
 }
 
-void AFBAcceleratedSurface::GetEndingContactPoints(int index, int curve, int c,
+void AFBAcceleratedSurface::GetEndingContactPoints(int index, const VX_VECTOR_s points[3], int c,
                                                    ModlMath::CrvDGSrfPntContactConstraint constraints[2],
                                                    double& kL, double& kR) const {
   Vector3 normal{0, 0, 1};
   double u[2] = {0, 0}, v[2] = {0, 0};
   int face[2] = {0, 0};
-  GetEndingProjectionRoot(index, curve, normal, u, v, face);
+  GetEndingProjectionRoot(index, points, normal, u, v, face);
   const int order = std::clamp(c, 1, 3);
   const bool reverse[2] = {m_featureData->GetReverseLeftFaceNormal(), m_featureData->GetReverseRightFaceNormal()};
   double* curvature[2] = {&kL, &kR};
@@ -118,6 +101,14 @@ bool AFBAcceleratedSurface::WallSurfaceOf(int face, WallSurface& out) const {
   logical sense = true;
   if (VX_FACE_ask_oriented_surf(face, &wall.surface, &sense) != 0 || !wall.surface) return false;
   wall.sense = sense;
+  VX_UVBOX_s own{};
+  if (VX_FACE_find_uvbox(face, &own) == 0) {
+    wall.faceBoxed = true;
+    wall.faceBox[0] = own.param[0];
+    wall.faceBox[1] = own.param[2];
+    wall.faceBox[2] = own.param[1];
+    wall.faceBox[3] = own.param[3];
+  }
   double ur[2], vr[2];
   if (ModlMath::VxSurface(wall.surface).AskUvBox(ur, vr)) {
     wall.boxed = true;
