@@ -81,9 +81,6 @@ class BRENFOLD_API AFBAcceleratedSurface {
                                double u[2], double v[2], int face[2]) const;
   int GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces, double tolerance, double& u,
                               double& v, int& face) const;
-  // Newton steps on the surface from the middle of its box (u0, u1, v0, v1).
-  static int GetClosestPntTQ(const VX_VECTOR_s& point, int surface, const double box[4], double tolerance, double& u,
-                             double& v, double& distance);
   static int GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v, double& distance);
   static double CalculateCurvature(const Math::Vector3& planeNormal, bool oriented, const Math::Vector3 d[6]);
   // Point and derivatives up to the order (1 to 3) in part lengths: 3, 6 or
@@ -109,6 +106,10 @@ class BRENFOLD_API AFBAcceleratedSurface {
     std::shared_ptr<const ModlMath::BSplineSurface> spline;
   };
   static void ReadWallForm(WallSurface& wall);
+  // Newton steps on a boxed wall's surface (its form where read) from the
+  // middle of its box, else the kernel's search.
+  static int GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance, double& u,
+                             double& v, double& distance);
   static bool EvalWallForm(const WallSurface& wall, double u, double v, int order, Math::Vector3* out);
   bool WallSurfaceOf(int face, WallSurface& out) const;
   static void GetMinMaxParameters(double x, double& min, double& max, bool& first);

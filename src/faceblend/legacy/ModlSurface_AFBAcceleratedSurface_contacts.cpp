@@ -78,7 +78,7 @@ int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, con
     WallSurface wall;
     double a = 0, b = 0, distance = 0;
     if (!WallSurfaceOf(f, wall)) continue;
-    const int located = wall.boxed ? GetClosestPntTQ(point, wall.surface, wall.box, tolerance, a, b, distance)
+    const int located = wall.boxed ? GetClosestPntTQ(point, wall, tolerance, a, b, distance)
                                    : GetClosestPntVX(point, wall.surface, a, b, distance);
     if (located == 0 && distance < best) {
       best = distance;
@@ -197,24 +197,49 @@ bool AFBAcceleratedSurface::EvalWallForm(const WallSurface& wall, double u, doub
   return true;
 }
 
-int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface, const double box[4],
-                                           double tolerance, double& u, double& v, double& distance) {
-  // The kernel surface with the box already known.
+int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance,
+                                           double& u, double& v, double& distance) {
+  // The kernel surface with the box already known, evaluated from its read
+  // form where there is one (kernel lengths).
   class Boxed : public ModlMath::VxSurface {
    public:
-    Boxed(int surface, const double* box) : VxSurface(surface), m_box(box) {}
+    explicit Boxed(const WallSurface& wall) : VxSurface(wall.surface), m_wall(wall) {}
+    bool Eval(double u, double v, const std::vector<int>& u_orders, const std::vector<int>& v_orders,
+              std::vector<double>& results, double* normal) const override {
+      if (!m_wall.kind) return VxSurface::Eval(u, v, u_orders, v_orders, results, normal);
+      results.clear();
+      Vector3 d[10]{};
+      if (u_orders.size() != v_orders.size() || !EvalWallForm(m_wall, u, v, 3, d)) return false;
+      for (size_t k = 0; k < u_orders.size(); ++k) {
+        const int i = u_orders[k], j = v_orders[k], n = i + j;
+        if (i < 0 || j < 0 || n > 3) return false;
+        // Derivatives listed by total order, u's order falling within one.
+        const Vector3 x = d[size_t(n * (n + 1) / 2 + j)] * pxsfac[0];
+        results.insert(results.end(), {x.x, x.y, x.z});
+      }
+      if (normal) {
+        Vector3 n = Math::cross(d[1], d[2]);
+        const double l = Math::length(n);
+        n = l > 0 ? n * (1.0 / l) : Vector3{};
+        normal[0] = n.x;
+        normal[1] = n.y;
+        normal[2] = n.z;
+      }
+      return true;
+    }
     bool AskUvBox(double u_range[2], double v_range[2]) const override {
-      u_range[0] = m_box[0];
-      u_range[1] = m_box[1];
-      v_range[0] = m_box[2];
-      v_range[1] = m_box[3];
+      u_range[0] = m_wall.box[0];
+      u_range[1] = m_wall.box[1];
+      v_range[0] = m_wall.box[2];
+      v_range[1] = m_wall.box[3];
       return true;
     }
 
    private:
-    const double* m_box;
+    const WallSurface& m_wall;
   };
-  const Boxed wrapped(surface, box);
+  const Boxed wrapped(wall);
+  const double* box = wall.box;
   double a = 0.5 * (box[0] + box[1]), b = 0.5 * (box[2] + box[3]), foot[3], su[3], sv[3];
   const double p[3] = {point.x, point.y, point.z};
   if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
@@ -225,7 +250,7 @@ int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface
     distance = Math::distance(p, foot);
     return 0;
   }
-  return GetClosestPntVX(point, surface, u, v, distance);
+  return GetClosestPntVX(point, wall.surface, u, v, distance);
 }
 
 int AFBAcceleratedSurface::GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v,
