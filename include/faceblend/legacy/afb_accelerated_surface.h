@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "brenfold_export.h"
@@ -106,6 +107,15 @@ class BRENFOLD_API AFBAcceleratedSurface {
     std::shared_ptr<const ModlMath::BSplineSurface> spline;
   };
   static void ReadWallForm(WallSurface& wall);
+  // The closest point on the wall's read form from start (Newton steps);
+  // false when the search finds no interior foot.
+  static bool FormSearch(const VX_VECTOR_s& point, const WallSurface& wall, const double start[2], double& u,
+                         double& v, double& distance);
+  // A section end on one of the segment's holding lines of the side (0
+  // left) located on that side's wall from the wall's form, as its locator
+  // would; false where the locator is needed.
+  bool LocateOnHoldingLine(const AFBSegment* segment, int side, const VX_VECTOR_s& point, double& u, double& v,
+                           int& face) const;
   // Newton steps on a boxed wall's surface (its form where read) from the
   // middle of its box, else the kernel's search.
   static int GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance, double& u,
@@ -122,6 +132,10 @@ class BRENFOLD_API AFBAcceleratedSurface {
   std::map<int, double>* m_miterEdgeCenterRadiusMap = nullptr;
   AFBSegment* m_endTrimSgements[2] = {nullptr, nullptr};
   mutable std::map<int, WallSurface> m_wallSurfaces;
+  // Each segment's holding lines of a side read once per Create (empty when
+  // one cannot be read).
+  mutable std::map<std::pair<const AFBSegment*, int>, std::vector<std::shared_ptr<const ModlMath::BSplineCurve>>>
+      m_holdingLines;
   // Each segment's reversed parametrisation, asked once per Create.
   mutable std::map<const AFBSegment*, bool> m_reversedSegments;
 };

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "numerics/dgeom.h"
 #include "numerics/scale.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "splinework/contact.h"
+#include "splinework/curve_searches.h"
 #include "splinework/searches.h"
 #include "splinework/surface.h"
 #include "splinework/vx_wrappers.h"
@@ -23,6 +26,14 @@
 namespace Vorn::ModlSurface {
 
 using Math::Vector3;
+
+namespace ModlSurface_AFBAcceleratedSurface_contacts {
+// Within this a point lies on a holding line and on its wall (kernel
+// lengths), as for the segment's locators.
+constexpr double kOnHoldingLine = 1e-8;
+}  // namespace ModlSurface_AFBAcceleratedSurface_contacts
+
+using namespace ModlSurface_AFBAcceleratedSurface_contacts;
 
 void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, const VX_VECTOR_s p[3], Vector3& normal, double u[2],
                                                     double v[2], int face[2]) const {
@@ -39,7 +50,8 @@ void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, const VX_VECTOR_s
   for (int k = 0; k < 2; ++k) {
     const VX_VECTOR_s& at = k == 0 ? p[0] : p[2];
     const Math::Point3 point{at.x, at.y, at.z};
-    const int located = !s ? 1
+    const int located = !s                                       ? 1
+                        : LocateOnHoldingLine(s, k, at, u[k], v[k], face[k]) ? 0
                         : k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
                                  : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
     if (located != 0 || !face[k]) GetClosestFaceFromWalls(at, walls[k], g0, u[k], v[k], face[k]);
@@ -67,6 +79,53 @@ void AFBAcceleratedSurface::GetEndingContactPoints(int index, const VX_VECTOR_s 
     // Orders of contact count from position: c + 1 for G(c).
     constraints[k].SetContactPoint(ModlMath::DG3SrfPnt(d), c + 1);
   }
+}
+
+bool AFBAcceleratedSurface::LocateOnHoldingLine(const AFBSegment* s, int side, const VX_VECTOR_s& point, double& u,
+                                                double& v, int& face) const {
+  const int wall = side == 0 ? s->GetLeftWallFace() : s->GetRightWallFace();
+  WallSurface form;
+  if (!(side == 0 ? s->GetLeftWallLocator() : s->GetRightWallLocator()) || !wall || !WallSurfaceOf(wall, form) ||
+      !form.kind || !form.boxed)
+    return false;
+  const auto key = std::make_pair(s, side);
+  auto held = m_holdingLines.find(key);
+  if (held == m_holdingLines.end()) {
+    std::vector<int> lines;
+    if (side == 0)
+      s->GetLeftTangentHoldingLines(lines);
+    else
+      s->GetRightTangentHoldingLines(lines);
+    std::vector<std::shared_ptr<const ModlMath::BSplineCurve>> curves;
+    for (int line : lines) {
+      int kind = 0;
+      const int curve = line && VX_ENTITY_ask_class(line, &kind) == 0 && kind == VX_CLASS_edge
+                            ? ModlMath::AfbHelper::GetVXCurveFromVXEdge(line)
+                            : line;
+      std::shared_ptr<const ModlMath::BSplineCurve> read(curve ? ModlMath::BSplineCurveFactory::Create(curve) : nullptr);
+      if (!read) {
+        curves.clear();
+        break;
+      }
+      curves.push_back(read);
+    }
+    held = m_holdingLines.emplace(key, curves).first;
+  }
+  // As the locator: a point on a holding line lies on the wall face.
+  const double p[3] = {point.x, point.y, point.z};
+  bool on = false;
+  for (const auto& curve : held->second) {
+    double t = 0, d = 0;
+    on = ModlMath::CrvClosestPntRefiner(curve.get()).QuickSearching(p, t, &d) && d <= kOnHoldingLine;
+    if (on) break;
+  }
+  const double start[2] = {0.5 * (form.box[0] + form.box[1]), 0.5 * (form.box[2] + form.box[3])};
+  double a = 0, b = 0, d = 0;
+  if (!on || !FormSearch(point, form, start, a, b, d) || !(d <= kOnHoldingLine)) return false;
+  u = a;
+  v = b;
+  face = wall;
+  return true;
 }
 
 int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces,
@@ -197,8 +256,8 @@ bool AFBAcceleratedSurface::EvalWallForm(const WallSurface& wall, double u, doub
   return true;
 }
 
-int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance,
-                                           double& u, double& v, double& distance) {
+bool AFBAcceleratedSurface::FormSearch(const VX_VECTOR_s& point, const WallSurface& wall, const double start[2],
+                                       double& u, double& v, double& distance) {
   // The kernel surface with the box already known, evaluated from its read
   // form where there is one (kernel lengths).
   class Boxed : public ModlMath::VxSurface {
@@ -239,15 +298,25 @@ int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, const WallS
     const WallSurface& m_wall;
   };
   const Boxed wrapped(wall);
-  const double* box = wall.box;
-  double a = 0.5 * (box[0] + box[1]), b = 0.5 * (box[2] + box[3]), foot[3], su[3], sv[3];
+  double a = start[0], b = start[1], foot[3], su[3], sv[3];
   const double p[3] = {point.x, point.y, point.z};
-  if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
-          ModlMath::SrfClosestPntRefiner::Found &&
-      Math::distance(p, foot) < tolerance) {
+  if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) !=
+      ModlMath::SrfClosestPntRefiner::Found)
+    return false;
+  u = a;
+  v = b;
+  distance = Math::distance(p, foot);
+  return true;
+}
+
+int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance,
+                                           double& u, double& v, double& distance) {
+  const double start[2] = {0.5 * (wall.box[0] + wall.box[1]), 0.5 * (wall.box[2] + wall.box[3])};
+  double a = 0, b = 0, d = 0;
+  if (FormSearch(point, wall, start, a, b, d) && d < tolerance) {
     u = a;
     v = b;
-    distance = Math::distance(p, foot);
+    distance = d;
     return 0;
   }
   return GetClosestPntVX(point, wall.surface, u, v, distance);
