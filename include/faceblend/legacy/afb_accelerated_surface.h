@@ -49,6 +49,10 @@ class BRENFOLD_API AFBAcceleratedSurface {
   // The section at the loft parameter (the caller's), or null.
   ModlMath::CrossSectionGeoInfo* GetCrossSection(double loftParameter);
 
+  // The parameter of the curve's point nearest the point by Newton steps
+  // from t (the samples' search when they do not settle) and its distance.
+  static bool NearestOnCurve(const ModlMath::BSplineCurve& curve, const double point[3], double& t, double& distance);
+
   friend struct AFBAcceleratedSurfaceProbe;
 
  private:
@@ -134,8 +138,12 @@ class BRENFOLD_API AFBAcceleratedSurface {
   mutable std::map<int, WallSurface> m_wallSurfaces;
   // Each segment's holding lines of a side read once per Create (empty when
   // one cannot be read).
-  mutable std::map<std::pair<const AFBSegment*, int>, std::vector<std::shared_ptr<const ModlMath::BSplineCurve>>>
-      m_holdingLines;
+  struct HoldingLines {
+    std::vector<std::shared_ptr<const ModlMath::BSplineCurve>> curves;
+    // Where the last point was found on each, the next search's start.
+    std::vector<double> last;
+  };
+  mutable std::map<std::pair<const AFBSegment*, int>, HoldingLines> m_holdingLines;
   // Each segment's reversed parametrisation, asked once per Create.
   mutable std::map<const AFBSegment*, bool> m_reversedSegments;
 };

@@ -20,7 +20,6 @@
 #include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "splinework/blend_patch.h"
-#include "splinework/curve_searches.h"
 #include "splinework/vx_wrappers.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "surfaces/math/cross_section_surfacer_legacy.h"
@@ -78,20 +77,20 @@ class LoftParameterizer : public ModlMath::ICurveParameterizer {
       return;
     const double t0 = curve->getKnotVector().getStartParameter(), t1 = curve->getKnotVector().getEndParameter();
     if (!(t1 - t0 > 0)) return;
-    const ModlMath::CrvClosestPntRefiner search(curve);
     const auto spread = [](std::vector<ModlMath::CurveFitPnt*>& pending, double d, double e) {
       const double g = (e - d) / double(pending.size() + 1);
       for (size_t k = 0; k < pending.size(); ++k) pending[k]->m_parameter = d + double(k + 1) * g;
       pending.clear();
     };
     m_fitPoints[0]->m_parameter = start;
-    double d = start;
+    double d = start, guess = t0;
     std::vector<ModlMath::CurveFitPnt*> pending;
     for (size_t i = 1; i + 1 < m_fitPoints.size(); ++i) {
       ModlMath::CurveFitPnt* fp = m_fitPoints[i];
       const std::vector<double>& q = fp->GetFitPoint();
-      double u = t0;
-      const bool found = q.size() >= 3 && search.QuickSearching(q.data(), u);
+      double u = guess, distance = 0;
+      const bool found = q.size() >= 3 && AFBAcceleratedSurface::NearestOnCurve(*curve, q.data(), u, distance);
+      if (found) guess = u;
       const double e = start + (u - t0) / (t1 - t0) * (end - start);
       if (!found || !(e <= end && e >= start)) {
         pending.push_back(fp);

@@ -17,7 +17,6 @@
 #include "numerics/scale.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "splinework/contact.h"
-#include "splinework/curve_searches.h"
 #include "splinework/searches.h"
 #include "splinework/surface.h"
 #include "splinework/vx_wrappers.h"
@@ -96,7 +95,8 @@ bool AFBAcceleratedSurface::LocateOnHoldingLine(const AFBSegment* s, int side, c
       s->GetLeftTangentHoldingLines(lines);
     else
       s->GetRightTangentHoldingLines(lines);
-    std::vector<std::shared_ptr<const ModlMath::BSplineCurve>> curves;
+    HoldingLines read;
+    std::vector<std::shared_ptr<const ModlMath::BSplineCurve>>& curves = read.curves;
     for (int line : lines) {
       int kind = 0;
       const int curve = line && VX_ENTITY_ask_class(line, &kind) == 0 && kind == VX_CLASS_edge
@@ -109,15 +109,21 @@ bool AFBAcceleratedSurface::LocateOnHoldingLine(const AFBSegment* s, int side, c
       }
       curves.push_back(read);
     }
-    held = m_holdingLines.emplace(key, curves).first;
+    for (const auto& c : curves) {
+      double a = 0, b = 0;
+      c->GetInterval(a, b);
+      read.last.push_back(a);
+    }
+    held = m_holdingLines.emplace(key, read).first;
   }
   // As the locator: a point on a holding line lies on the wall face.
   const double p[3] = {point.x, point.y, point.z};
   bool on = false;
-  for (const auto& curve : held->second) {
-    double t = 0, d = 0;
-    on = ModlMath::CrvClosestPntRefiner(curve.get()).QuickSearching(p, t, &d) && d <= kOnHoldingLine;
-    if (on) break;
+  HoldingLines& lines = held->second;
+  for (size_t i = 0; i < lines.curves.size() && !on; ++i) {
+    double t = lines.last[i], d = 0;
+    on = NearestOnCurve(*lines.curves[i], p, t, d) && d <= kOnHoldingLine;
+    if (on) lines.last[i] = t;
   }
   const double start[2] = {0.5 * (form.box[0] + form.box[1]), 0.5 * (form.box[2] + form.box[3])};
   double a = 0, b = 0, d = 0;

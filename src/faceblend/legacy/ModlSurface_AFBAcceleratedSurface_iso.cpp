@@ -11,6 +11,7 @@
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "numerics/scale.h"
+#include "splinework/curve_searches.h"
 #include "splinework/surface.h"
 #include "vxengine/vx.h"
 
@@ -121,6 +122,39 @@ bool AFBAcceleratedSurface::IsoSection(const AFBSegment* s, double h, std::uniqu
     base.reset();
     return false;
   }
+  return true;
+}
+
+bool AFBAcceleratedSurface::NearestOnCurve(const ModlMath::BSplineCurve& curve, const double point[3], double& t,
+                                           double& distance) {
+  double a = 0, b = 0;
+  curve.GetInterval(a, b);
+  if (!(b > a)) return false;
+  // Newton steps on the squared distance from the guess.
+  double x = std::clamp(t, a, b);
+  const Vector3 q{point[0], point[1], point[2]};
+  for (int step = 0; step < 12; ++step) {
+    std::vector<std::vector<double>> d;
+    if (!curve.evaluate(2, x, 0, d) || d.size() < 3) break;
+    const Vector3 r = Vector3{d[0][0], d[0][1], d[0][2]} - q, d1{d[1][0], d[1][1], d[1][2]}, d2{d[2][0], d[2][1], d[2][2]};
+    const double g = Math::dot(r, d1), h = Math::dot(d1, d1) + Math::dot(r, d2);
+    if (!(h > 0)) break;
+    const double next = std::clamp(x - g / h, a, b);
+    const bool done = std::fabs(next - x) <= 1e-13 * (b - a);
+    x = next;
+    if (done) {
+      std::vector<std::vector<double>> p;
+      if (!curve.evaluate(0, x, 0, p) || p.empty()) break;
+      t = x;
+      distance = Math::length(Vector3{p[0][0], p[0][1], p[0][2]} - q);
+      return true;
+    }
+  }
+  // The samples' search when the steps do not settle.
+  double d = 0;
+  if (!ModlMath::CrvClosestPntRefiner(&curve).QuickSearching(point, x, &d)) return false;
+  t = x;
+  distance = d;
   return true;
 }
 
