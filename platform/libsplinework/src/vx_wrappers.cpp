@@ -11,6 +11,7 @@
 #include "kernel_tags.h"
 #include "splinework/surface.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
 
 namespace Vorn::ModlMath {
@@ -302,6 +303,8 @@ BSplineCurve* BSplineCurveFactory::Create(int curve) {
         VX_CURVE_make_bcurve(curve, interval, false, false, 1e-6, &bcurve, &exact) != 0)
       return nullptr;
   }
+  // A B-curve made here goes whatever fails or is raised after it.
+  const ScratchEntity made(bcurve != curve ? bcurve : 0);
   VX_BCURVE_sf_s f{};
   BSplineCurve* result = nullptr;
   if (VX_BCURVE_ask(bcurve, &f) == 0) {
@@ -310,7 +313,6 @@ BSplineCurve* BSplineCurveFactory::Create(int curve) {
     VX_MEMORY_free(f.knot_mult);
     VX_MEMORY_free(f.knot);
   }
-  if (bcurve != curve) VX_ENTITY_delete(1, &bcurve);
   return result;
 }
 
