@@ -49,10 +49,12 @@ void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, const VX_VECTOR_s
   for (int k = 0; k < 2; ++k) {
     const VX_VECTOR_s& at = k == 0 ? p[0] : p[2];
     const Math::Point3 point{at.x, at.y, at.z};
-    const int located = !s                                       ? 1
-                        : LocateOnHoldingLine(s, k, at, u[k], v[k], face[k]) ? 0
-                        : k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
-                                 : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
+    int located = 1;
+    if (s && LocateOnHoldingLine(s, k, at, u[k], v[k], face[k]))
+      located = 0;
+    else if (s)
+      located = k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
+                       : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
     if (located != 0 || !face[k]) GetClosestFaceFromWalls(at, walls[k], g0, u[k], v[k], face[k]);
   }
 }
@@ -102,12 +104,13 @@ bool AFBAcceleratedSurface::LocateOnHoldingLine(const AFBSegment* s, int side, c
       const int curve = line && VX_ENTITY_ask_class(line, &kind) == 0 && kind == VX_CLASS_edge
                             ? ModlMath::AfbHelper::GetVXCurveFromVXEdge(line)
                             : line;
-      std::shared_ptr<const ModlMath::BSplineCurve> read(curve ? ModlMath::BSplineCurveFactory::Create(curve) : nullptr);
-      if (!read) {
+      std::shared_ptr<const ModlMath::BSplineCurve> spline(curve ? ModlMath::BSplineCurveFactory::Create(curve)
+                                                                 : nullptr);
+      if (!spline) {
         curves.clear();
         break;
       }
-      curves.push_back(read);
+      curves.push_back(spline);
     }
     for (const auto& c : curves) {
       double a = 0, b = 0;
