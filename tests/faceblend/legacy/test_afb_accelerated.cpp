@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,9 +15,11 @@
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "fixtures/kernel_faults.h"
 #include "vxengine/vx.h"
 #include "splinework/surface.h"
 #include "splinework/vx_factories.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -206,6 +210,75 @@ TEST(AfbLegacyWallForms, ReadFormsGiveTheKernelsDerivatives) {
       for (int d = 0; d < 10; ++d) EXPECT_LT(Vorn::Math::length(local[d] - kernel[d]), 1e-9) << uv[0] << " " << uv[1] << " " << d;
     }
   }
+}
+
+// The loft's scope of local evaluation: inside it a kernel B-surface is
+// read at its first evaluation and then answers as the kernel does with no
+// kernel call, until the kernel changes; a parameter outside its knots, a
+// deleted surface and evaluations after the scope go to the kernel.
+TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges) {
+  using Vorn::ModlMath::VxSurface;
+  Vorn::ModlMath::ControlPolyhedron::Grid net(4, std::vector<std::vector<double>>(3));
+  std::vector<std::vector<double>> weights(4, std::vector<double>(3, 1.0));
+  for (int iv = 0; iv < 4; ++iv)
+    for (int iu = 0; iu < 3; ++iu) {
+      net[size_t(iv)][size_t(iu)] = {2.0 * iu, 3.0 * iv, (iu - 1) * (iu - 1) + 0.5 * iv * iv};
+      weights[size_t(iv)][size_t(iu)] = 1.0 + 0.25 * ((iu + iv) % 2);
+    }
+  const Vorn::ModlMath::KnotVector ku(2, {0, 0, 0, 1, 1, 1}, -1), kv(3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, -1);
+  net.push_back({{0, 10, 9}, {2, 10, 9.5}, {4, 10, 10}});
+  weights.push_back({1, 1, 1});
+  const Vorn::ModlMath::BSplineSurface spline(ku, kv, Vorn::ModlMath::ControlPolyhedron(net, weights));
+  Vorn::ScratchEntity surface(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  ASSERT_NE(surface.get(), 0);
+  const std::vector<int> us{0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, vs{0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+  const double at[][2] = {{0.2, 0.3}, {0.9, 0.45}, {0.5, 0.05}, {1.0, 1.0}};
+  const VxSurface evaluator(surface.get());
+  std::vector<std::vector<double>> kernel;
+  std::vector<std::array<double, 3>> normals;
+  for (const auto& uv : at) {
+    std::vector<double> r;
+    std::array<double, 3> n{};
+    ASSERT_TRUE(evaluator.Eval(uv[0], uv[1], us, vs, r, n.data()));
+    kernel.push_back(r);
+    normals.push_back(n);
+  }
+  const auto same = [&](size_t k) {
+    std::vector<double> r;
+    std::array<double, 3> n{};
+    if (!evaluator.Eval(at[k][0], at[k][1], us, vs, r, n.data()) || r.size() != kernel[k].size()) return false;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (std::fabs(r[i] - kernel[k][i]) > 1e-9 * (1 + std::fabs(kernel[k][i]))) return false;
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(n[size_t(c)] - normals[k][size_t(c)]) > 1e-9) return false;
+    return true;
+  };
+  const auto calls = [](const std::function<void()>& f) { return fixtures::count_kernel_calls(f); };
+  {
+    const VxSurface::LocalScope scope;
+    EXPECT_GT(calls([&] { EXPECT_TRUE(same(0)); }), 0);
+    EXPECT_EQ(calls([&] {
+      for (size_t k = 0; k < kernel.size(); ++k) EXPECT_TRUE(same(k)) << k;
+    }), 0);
+    double u[2], v[2];
+    EXPECT_EQ(calls([&] { EXPECT_TRUE(evaluator.AskUvBox(u, v)); }), 0);
+    EXPECT_EQ(u[1], 1.0);
+    EXPECT_EQ(v[1], 1.0);
+    std::vector<double> r;
+    EXPECT_GT(calls([&] { evaluator.Eval(1.5, 0.5, {0}, {0}, r, nullptr); }), 0);
+    // A kernel change: read again at the next evaluation.
+    Vorn::ScratchEntity other(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+    EXPECT_GT(calls([&] { EXPECT_TRUE(same(1)); }), 0);
+    EXPECT_EQ(calls([&] { EXPECT_TRUE(same(2)); }), 0);
+    other.reset();
+    surface.reset();
+    EXPECT_FALSE(evaluator.Eval(0.2, 0.3, {0}, {0}, r, nullptr));
+    surface.reset(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  }
+  const VxSurface again(surface.get());
+  std::vector<double> r;
+  EXPECT_GT(calls([&] { EXPECT_TRUE(again.Eval(0.2, 0.3, us, vs, r, nullptr)); }), 0);
+  EXPECT_GT(calls([&] { EXPECT_TRUE(again.Eval(0.2, 0.3, us, vs, r, nullptr)); }), 0);
 }
 
 }  // namespace
