@@ -7,14 +7,18 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "faceblend/sheet/afb_helper.h"
+#include "numerics/scale.h"
 #include "fixtures/kernel_faults.h"
 #include "vxengine/vx.h"
 #include "splinework/surface.h"
@@ -33,6 +37,10 @@ struct AFBAcceleratedSurfaceProbe {
   }
   static bool Kernel(int surface, double u, double v, Math::Vector3* out) {
     return AFBAcceleratedSurface::EvalDerivatives(surface, u, v, 3, out);
+  }
+  static bool Iso(const AFBAcceleratedSurface& a, const AFBSegment* s, double h,
+                  std::unique_ptr<ModlMath::BSplineCurve>& base, VX_VECTOR_s ends[3]) {
+    return a.IsoSection(s, h, base, ends);
   }
 };
 
@@ -212,12 +220,9 @@ TEST(AfbLegacyWallForms, ReadFormsGiveTheKernelsDerivatives) {
   }
 }
 
-// The loft's scope of local evaluation: inside it a kernel B-surface is
-// read at its first evaluation and then answers as the kernel does with no
-// kernel call, until the kernel changes; a parameter outside its knots, a
-// deleted surface and evaluations after the scope go to the kernel.
-TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges) {
-  using Vorn::ModlMath::VxSurface;
+// A rational bicubic-by-quadratic patch over the unit square with an inner
+// knot in v.
+Vorn::ModlMath::BSplineSurface RationalPatch() {
   Vorn::ModlMath::ControlPolyhedron::Grid net(4, std::vector<std::vector<double>>(3));
   std::vector<std::vector<double>> weights(4, std::vector<double>(3, 1.0));
   for (int iv = 0; iv < 4; ++iv)
@@ -228,7 +233,70 @@ TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges
   const Vorn::ModlMath::KnotVector ku(2, {0, 0, 0, 1, 1, 1}, -1), kv(3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, -1);
   net.push_back({{0, 10, 9}, {2, 10, 9.5}, {4, 10, 10}});
   weights.push_back({1, 1, 1});
-  const Vorn::ModlMath::BSplineSurface spline(ku, kv, Vorn::ModlMath::ControlPolyhedron(net, weights));
+  return Vorn::ModlMath::BSplineSurface(ku, kv, Vorn::ModlMath::ControlPolyhedron(net, weights));
+}
+
+// The section across a B-surface procedure face taken from its read form
+// is the kernel's iso curve of the face: the same ends and middle, every
+// point on the kernel's curve, along u and along v, on a face as large as
+// its surface and on one cut from it.
+TEST(AfbLegacyWallForms, AnIsoLineFromTheFormIsTheKernelsIsoCurve) {
+  using Probe = Vorn::ModlSurface::AFBAcceleratedSurfaceProbe;
+  const Vorn::ModlMath::BSplineSurface spline = RationalPatch();
+  Vorn::ScratchEntity surface(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  ASSERT_NE(surface.get(), 0);
+  AFBFeatureData data;
+  data.SetG0Tolerance(1e-5);
+  for (const VX_UVBOX_s box : {VX_UVBOX_s{{0, 0, 1, 1}}, VX_UVBOX_s{{0.2, 0.1, 0.7, 0.8}}}) {
+    int body = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(surface.get(), box, &body), 0);
+    Vorn::ScratchEntity sheet(body);
+    const std::vector<int> faces = Vorn::ModlSurface::AFBUtility::KernelList(VX_BODY_ask_faces, body);
+    ASSERT_EQ(faces.size(), 1u);
+    for (int direction : {1, 2})
+      for (double h : {0.3, 0.55}) {
+        SCOPED_TRACE(testing::Message() << box.param[2] << " direction " << direction << " at " << h);
+        Vorn::ModlSurface::AFBAcceleratedSurface accelerated;
+        accelerated.SetFeatureData(&data);
+        AFBSegment segment;
+        segment.SetProcedureFace(faces[0]);
+        segment.SetLoftDirection(direction);
+        std::unique_ptr<Vorn::ModlMath::BSplineCurve> base;
+        VX_VECTOR_s ends[3]{};
+        ASSERT_TRUE(Probe::Iso(accelerated, &segment, h, base, ends));
+        Vorn::ScratchEntity iso(
+            Vorn::ModlMath::AfbHelper::CreateIsoCurveFromVXFace(faces[0], direction == 1, h, 1e-5));
+        ASSERT_NE(iso.get(), 0);
+        VX_INTERVAL_s range{};
+        ASSERT_EQ(VX_CURVE_ask_interval(iso.get(), &range), 0);
+        const double t[3] = {range.low, 0.5 * (range.low + range.high), range.high};
+        for (int i = 0; i < 3; ++i) {
+          VX_VECTOR_s p{};
+          ASSERT_EQ(VX_CURVE_eval(iso.get(), t[i], 0, &p), 0);
+          EXPECT_LT(std::hypot(p.x - ends[i].x, p.y - ends[i].y, p.z - ends[i].z), 1e-9) << i;
+        }
+        double a = 0, b = 0;
+        base->GetInterval(a, b);
+        for (double f : {0.1, 0.37, 0.8}) {
+          std::vector<std::vector<double>> at;
+          ASSERT_TRUE(base->evaluate(0, a + f * (b - a), 0, at));
+          const VX_VECTOR_s q{at[0][0] * pxsfac[0], at[0][1] * pxsfac[0], at[0][2] * pxsfac[0]};
+          int result = 0;
+          VX_range_1_r_s found{};
+          ASSERT_EQ(VX_GEOM_range_vector(iso.get(), &q, nullptr, &result, &found), 0);
+          EXPECT_LT(found.distance, 1e-9) << f;
+        }
+      }
+  }
+}
+
+// The loft's scope of local evaluation: inside it a kernel B-surface is
+// read at its first evaluation and then answers as the kernel does with no
+// kernel call, until the kernel changes; a parameter outside its knots, a
+// deleted surface and evaluations after the scope go to the kernel.
+TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges) {
+  using Vorn::ModlMath::VxSurface;
+  const Vorn::ModlMath::BSplineSurface spline = RationalPatch();
   Vorn::ScratchEntity surface(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
   ASSERT_NE(surface.get(), 0);
   const std::vector<int> us{0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, vs{0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
