@@ -333,7 +333,14 @@ TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges
     EXPECT_EQ(u[1], 1.0);
     EXPECT_EQ(v[1], 1.0);
     std::vector<double> r;
-    EXPECT_GT(calls([&] { evaluator.Eval(1.5, 0.5, {0}, {0}, r, nullptr); }), 0);
+    // The kernel refuses it, with its error raised where a handler raises.
+    EXPECT_GT(calls([&] {
+      try {
+        EXPECT_FALSE(evaluator.Eval(1.5, 0.5, {0}, {0}, r, nullptr));
+      } catch (const Vorn::Error::Exception& e) {
+        e.endHandling();
+      }
+    }), 0);
     // A kernel change: read again at the next evaluation.
     Vorn::ScratchEntity other(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
     EXPECT_GT(calls([&] { EXPECT_TRUE(same(1)); }), 0);
