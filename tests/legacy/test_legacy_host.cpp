@@ -1,6 +1,7 @@
 // The legacy host's main job: it ends well, its older build area prints the
 // offsets, the sketch plane and the builder's validation, the second process
 // replays the builder's journal, and no area is too long to read at a glance.
+// The older build's job fails when it leaves kernel entities behind.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -32,6 +32,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ T* objectOf(tag_t tag, const char* className) {
 }
 
 void job(void* library, const std::string& journalFile) {
+  const int kernelAtStart = VXP_entity_count();
   const host::BlockPart b = host::blockPart("brenfold older build");
   const double c[5][3] = {{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}, {0, 0, 40}};
   std::vector<tag_t> top;
@@ -89,6 +91,8 @@ void job(void* library, const std::string& journalFile) {
       char text[32];
       std::snprintf(text, sizeof text, "%s%.6g", i ? ", " : "", lengthOf(curves[i]));
       lengths += text;
+      // The offset's curves are the caller's.
+      UPDATE_log_entity_to_delete(curves[i]);
     }
     SM_free(curves);
     std::printf("rough offset of the top rectangle by 5, version %d: %d curve%s, lengths %s\n", version, count,
@@ -170,6 +174,12 @@ void job(void* library, const std::string& journalFile) {
   std::printf("  its journal: %d records, saved with the part\n", recorded);
   JAMX_journal_clear();
   offsets->destroy();
+  // What the job logged for deletion (the offsets it was handed, the
+  // builder's scratch curves) goes now: no update of this part follows.
+  UPDATE_do_delete_no_update();
+  host::dropKernelGeometry(file);
+  const int kernelLeft = VXP_entity_count() - kernelAtStart;
+  if (kernelLeft != 0) host::fail("the older build's kernel entities: " + std::to_string(kernelLeft) + " left", 1);
 }
 
 
