@@ -497,7 +497,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         if (attach) {
           if (one_solid) {
-            outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+            outcome = fblend::MitersAttached(
+                made, get(bodies[0]).shape,
+                attached_limits ? fblend::LimitHalfSpaces(o) : std::vector<TopoDS_Shape>{}, reach, tolerance);
             // Limits keep the stretch between them.
             for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
             if (attached_limits) fblend::LimitAttached(o, {get(bodies[0]).shape}, &outcome, reach, tolerance);

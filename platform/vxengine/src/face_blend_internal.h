@@ -238,8 +238,11 @@ std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 
 // A mitered blend sewn into the walls of one solid: the slivers between the
 // blend and the walls cut off, or where the balls roll outside, the
-// spandrels added (the fault unknown when none is closed off).
-Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
+// spandrels added (the fault unknown when none is closed off). Walls that
+// leave the blend open (a wall ending inside the solid) are closed off by
+// the limits' half-spaces `within`, when given.
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, const std::vector<TopoDS_Shape>& within,
+                       double reach, double tolerance);
 // The same sewn into sheet walls: their faces split along the blend's edges,
 // the slivers between the blend and the corner dropped (the fault unknown
 // when there are none).

@@ -4,6 +4,7 @@
 // where the balls roll outside, the same pieces of the space round it are
 // added.
 
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -52,11 +53,24 @@ TopoDS_Compound Slivers(const TopoDS_Shape& shape, const TopoDS_Compound& blend,
   return slivers;
 }
 
+// The shape's part within every half-space.
+TopoDS_Shape WithinAll(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& within, double tolerance) {
+  for (const TopoDS_Shape& h : within) {
+    BRepAlgoAPI_Common common(shape, h);
+    common.SetFuzzyValue(tolerance);
+    common.Build();
+    if (!common.IsDone() || common.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+    shape = common.Shape();
+  }
+  return shape;
+}
+
 }  // namespace face_blend_miters_attached
 
 using namespace face_blend_miters_attached;
 
-Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance) {
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, const std::vector<TopoDS_Shape>& within,
+                       double reach, double tolerance) {
   if (!TopExp_Explorer(solid, TopAbs_SOLID).More()) fail(VX_ERROR_bad_value);
   const std::vector<gp_Pnt> centres = StretchCentres(made, reach);
   BRep_Builder b;
@@ -64,7 +78,10 @@ Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach
   b.MakeCompound(blend);
   for (const TopoDS_Face& f : made.faces) b.Add(blend, f);
   int n_slivers = 0, n_pieces = 0;
-  const TopoDS_Compound taken = Slivers(solid, blend, centres, tolerance, &n_slivers, &n_pieces);
+  TopoDS_Compound taken = Slivers(solid, blend, centres, tolerance, &n_slivers, &n_pieces);
+  // Walls that leave the blend open: the limits close it off.
+  if (!(n_slivers > 0 && n_slivers < n_pieces) && !within.empty())
+    taken = Slivers(WithinAll(solid, within, tolerance), blend, centres, tolerance, &n_slivers, &n_pieces);
   Outcome outcome;
   if (n_slivers > 0 && n_slivers < n_pieces) {
     BRepAlgoAPI_Cut cut(solid, taken);
@@ -83,7 +100,8 @@ Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach
   box.Enlarge(reach);
   double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
   box.Get(x0, y0, z0, x1, y1, z1);
-  BRepAlgoAPI_Cut around(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape(), solid);
+  const TopoDS_Shape room = BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+  BRepAlgoAPI_Cut around(within.empty() ? room : WithinAll(room, within, tolerance), solid);
   around.SetFuzzyValue(tolerance);
   around.Build();
   if (!around.IsDone() || around.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};

@@ -103,4 +103,81 @@ TEST(KernelBlendUnited, PlateTopToCylinderSide) {
   EXPECT_EQ(VXP_entity_count(), entities);
 }
 
+int Plane(VX_VECTOR_s origin, VX_VECTOR_s normal) {
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{origin, normal, {0, 0, 1}}};
+  int surf = 0;
+  EXPECT_EQ(VX_PLANE_create(&p, &surf), 0);
+  return surf;
+}
+
+// A plate with a block of 40 x 30 x 20 mm on it at (30, 15) and a cylinder
+// of radius 10 about (70, 30), the middle of the block's right side, all
+// united. The plate's top is blended to the block's front, the right side's
+// piece in front of the cylinder and the cylinder, mitered across their
+// sharp edges (round the block's corner, into the corner where the cylinder
+// leaves the side), between limits at x 50 mm and y 30 mm. On the cylinder
+// the ball's centre runs on the circle of radius R + r about its axis, r
+// over the top, from where the ball touches the side too.
+TEST(KernelBlendUnited, PlateTopToBlockAndCylinderMitered) {
+  const int entities = Entities();
+  const double R = 10 * kMm, r = kR, top = 10 * kMm, ax = 0.07, ay = 0.03;
+  const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+  fixtures::Placement on;
+  on.origin[0] = 30;
+  on.origin[1] = 15;
+  on.origin[2] = 10;
+  const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+  on.origin[0] = 70;
+  on.origin[1] = 30;
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int tools[2] = {block.body, cylinder.body}, n_bodies = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(plate.body, 2, tools, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  const int body = bodies[0];
+  VX_MEMORY_free(bodies);
+  const int left = FaceAt(body, {0.005, 0.005, top});
+  const std::vector<int> right{FaceAt(body, {0.05, 0.015, 0.02}), FaceAt(body, {ax, 0.017, 0.02}),
+                               FaceAt(body, {ax + R * std::sqrt(0.5), ay - R * std::sqrt(0.5), 0.02})};
+  const double before = fx::Amount(body);
+  int planes[2] = {Plane({0.05, 0, 0}, {1, 0, 0}), Plane({0, ay, 0}, {0, -1, 0})};
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = r;
+  o.sharp_edges = 22201;
+  o.have_limit_planes = true;
+  o.limit_planes[0] = planes[0];
+  o.limit_planes[1] = planes[1];
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, int(right.size()), right.data(), false, false, &o, &m.n_sheets, &m.sheets,
+                               &m.n_blends, &m.blends, &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  EXPECT_EQ(m.sheets[0], body);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  // At least the front's spandrel between the limit and the corner is added.
+  EXPECT_GT(fx::Amount(body) - before, (1 - M_PI / 4) * r * r * 0.02);
+  // Where the ball touches the side and the cylinder, from the cylinder's axis.
+  const double start = std::atan2(-std::sqrt((R + r) * (R + r) - r * r), r);
+  const double q = std::sqrt(0.5);
+  for (double f : {0.1, 0.5, 0.9}) {
+    const double a = start * (1 - f), c = std::cos(a), s = std::sin(a);
+    SCOPED_TRACE(a);
+    EXPECT_LT(fx::RangeTo(body, {ax + (R + r) * c, ay + (R + r) * s, top}), 1e-7);
+    EXPECT_LT(fx::RangeTo(body, {ax + R * c, ay + R * s, top + r}), 1e-7);
+    EXPECT_LT(fx::RangeTo(body, {ax + (R + r - r * q) * c, ay + (R + r - r * q) * s, top + r - r * q}), 1e-6);
+    // The foot of the cylinder is filled.
+    EXPECT_GT(fx::RangeTo(body, {ax + R * c, ay + R * s, top}), 0.2 * r);
+  }
+  // Along the front too; short of the limits the feet stay sharp.
+  EXPECT_LT(fx::RangeTo(body, {0.06, 0.015 - r + r * q, top + r - r * q}), 1e-6);
+  EXPECT_GT(fx::RangeTo(body, {0.06, 0.015, top}), 0.2 * r);
+  EXPECT_LT(fx::RangeTo(body, {0.04, 0.015, top}), 1e-7);
+  EXPECT_LT(fx::RangeTo(body, {ax + R * 0.5, ay + R * std::sqrt(0.75), top}), 1e-7);
+  fixtures::delete_kernel_bodies(0);
+  VX_ENTITY_delete(2, planes);
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
 }  // namespace blend_united
