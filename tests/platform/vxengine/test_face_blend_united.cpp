@@ -180,4 +180,94 @@ TEST(KernelBlendUnited, PlateTopToBlockAndCylinderMitered) {
   EXPECT_EQ(VXP_entity_count(), entities);
 }
 
+// A block of 40 x 30 x 20 mm united onto a plate at (30, 15), its front
+// (y 15 mm) put on a bilinear B-surface over the same plane, or left planar.
+// The plate's top is blended to the front and right (mitered round their
+// corner, the B-surface grown with 24131) between limits at x 50 mm and
+// y 30 mm, or to all four sides without limits: the spandrels along the
+// sides and the corners' pieces under both rounds are added.
+TEST(KernelBlendUnited, PlateTopToABSurfaceFrontMitered) {
+  const int entities = Entities();
+  const double r = kR, top = 10 * kMm, spandrel = (1 - M_PI / 4) * r * r;
+  double corner = 0;
+  constexpr int kN = 20000;
+  for (int i = 0; i < kN; ++i) {
+    const double t = (i + 0.5) * r / kN;
+    corner += (r - std::sqrt(r * r - (r - t) * (r - t))) * 2 * t * r / kN;
+  }
+  const double q = std::sqrt(0.5);
+  for (const bool bent : {true, false})
+    for (const bool limited : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (bent ? "B-surface" : "plane") << (limited ? ", limited" : ", all round"));
+      const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+      fixtures::Placement on;
+      on.origin[0] = 30;
+      on.origin[1] = 15;
+      on.origin[2] = 10;
+      const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+      const int body = Unite(plate.body, block.body);
+      ASSERT_NE(body, 0);
+      const int front = FaceAt(body, {0.05, 0.015, 0.02});
+      if (bent) {
+        std::vector<double> v;
+        for (double x : {0.02, 0.08})
+          for (double z : {0.0, 0.04}) v.insert(v.end(), {x, 0.015, z});
+        int mult[2] = {2, 2};
+        double knots[2] = {0.0, 1.0};
+        VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, v.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                         VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                         VX_convexity_unset_c};
+        int surf = 0;
+        ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+        const logical sense = true;
+        const VX_FACE_replace_surfs_o_s ro = VX_FACE_replace_surfs_o_m;
+        VX_TOPOL_local_r_s res{};
+        ASSERT_EQ(VX_FACE_replace_surfs_3(1, &front, &surf, &sense, 1e-6, &ro, nullptr, &res), 0);
+        VX_TOPOL_local_r_f(&res);
+        int now = 0, cls = 0;
+        ASSERT_EQ(VX_FACE_ask_surf(front, &now), 0);
+        ASSERT_EQ(VX_ENTITY_ask_class(now, &cls), 0);
+        ASSERT_EQ(cls, VX_CLASS_bsurf);
+        ASSERT_EQ(fixtures::check_body(body), "");
+      }
+      const int left = FaceAt(body, {0.005, 0.005, top});
+      std::vector<int> right{front, FaceAt(body, {0.07, 0.03, 0.02})};
+      if (!limited) right.insert(right.end(), {FaceAt(body, {0.05, 0.045, 0.02}), FaceAt(body, {0.03, 0.03, 0.02})});
+      const double before = fx::Amount(body);
+      int planes[2] = {Plane({0.05, 0, 0}, {1, 0, 0}), Plane({0, 0.03, 0}, {0, -1, 0})};
+      VX_FACE_make_blend_o_s o;
+      VX_FACE_make_blend_o_init(&o);
+      o.radius = r;
+      o.sharp_edges = 22201;
+      o.overflow = 24131;
+      o.have_limit_planes = limited;
+      o.limit_planes[0] = limited ? planes[0] : 0;
+      o.limit_planes[1] = limited ? planes[1] : 0;
+      fx::Made m;
+      ASSERT_EQ(VX_FACE_make_blend(1, &left, int(right.size()), right.data(), false, false, &o, &m.n_sheets,
+                                   &m.sheets, &m.n_blends, &m.blends, &m.walls, &m.ribs, &m.fault),
+                0);
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      ASSERT_EQ(m.n_sheets, 1);
+      EXPECT_EQ(m.sheets[0], body);
+      EXPECT_EQ(fixtures::check_body(body), "");
+      EXPECT_EQ(m.faces().size(), right.size());
+      const double added = limited ? spandrel * 0.035 + corner : spandrel * 0.14 + 4 * corner;
+      EXPECT_NEAR(fx::Amount(body) - before, added, 2e-3 * added);
+      // The round along the front and the right, their feet filled.
+      EXPECT_LT(fx::RangeTo(body, {0.06, 0.015 - r + r * q, top + r - r * q}), 1e-6);
+      EXPECT_LT(fx::RangeTo(body, {0.07 + r - r * q, 0.025, top + r - r * q}), 1e-6);
+      EXPECT_GT(fx::RangeTo(body, {0.06, 0.015, top}), 0.2 * r);
+      EXPECT_GT(fx::RangeTo(body, {0.07, 0.025, top}), 0.2 * r);
+      // Short of the limits the feet stay sharp.
+      if (limited) {
+        EXPECT_LT(fx::RangeTo(body, {0.04, 0.015, top}), 1e-7);
+        EXPECT_LT(fx::RangeTo(body, {0.07, 0.04, top}), 1e-7);
+      }
+      fixtures::delete_kernel_bodies(0);
+      VX_ENTITY_delete(2, planes);
+    }
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
 }  // namespace blend_united
