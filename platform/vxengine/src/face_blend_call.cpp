@@ -561,7 +561,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           else
             outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         } catch (const Fault& f) {
-          if (limits_close && !closed_by_limits && f.token == VX_fxf_fault_range_c) {
+          if (limits_close && !closed_by_limits &&
+              (f.token == VX_fxf_fault_range_c || f.token == VX_fxf_fault_wall_c)) {
             outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
                                                   largest, tolerance);
             closed_by_limits = true;

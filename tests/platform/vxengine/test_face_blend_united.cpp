@@ -180,6 +180,75 @@ TEST(KernelBlendUnited, PlateTopToBlockAndCylinderMitered) {
   EXPECT_EQ(VXP_entity_count(), entities);
 }
 
+// The same boss, the plate's top blended to the cylinder alone: its side
+// ends inside the solid where it leaves the block, so the walls leave the
+// blend open (refused, nothing changed) unless limits close it. Between
+// radial limits at 60 degrees before the axis's +x and at +x the ball rolls
+// clear of the block: a sixth of the ring, of Pappus's volume.
+TEST(KernelBlendUnited, PlateTopToABossCylinderBetweenLimits) {
+  const int entities = Entities();
+  const double R = 10 * kMm, r = kR, top = 10 * kMm, ax = 0.07, ay = 0.03;
+  const double a0 = -M_PI / 3, q = std::sqrt(0.5);
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited);
+    const fixtures::KernelBody plate = fixtures::make_block(100, 60, 10);
+    fixtures::Placement on;
+    on.origin[0] = 30;
+    on.origin[1] = 15;
+    on.origin[2] = 10;
+    const fixtures::KernelBody block = fixtures::make_block(40, 30, 20, fixtures::kMillimetre, on);
+    on.origin[0] = 70;
+    on.origin[1] = 30;
+    const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on);
+    VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+    int tools[2] = {block.body, cylinder.body}, n_bodies = 0, *bodies = nullptr;
+    ASSERT_EQ(VX_BODY_boolean_2(plate.body, 2, tools, &unite, &n_bodies, &bodies, nullptr), 0);
+    ASSERT_EQ(n_bodies, 1);
+    const int body = bodies[0];
+    VX_MEMORY_free(bodies);
+    const int left = FaceAt(body, {0.005, 0.005, top});
+    const int right = FaceAt(body, {ax + R * q, ay - R * q, 0.02});
+    const double before = fx::Amount(body);
+    int planes[2] = {Plane({ax, ay, 0}, {-std::sin(a0), std::cos(a0), 0}), Plane({ax, ay, 0}, {0, -1, 0})};
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = r;
+    o.have_limit_planes = limited;
+    o.limit_planes[0] = limited ? planes[0] : 0;
+    o.limit_planes[1] = limited ? planes[1] : 0;
+    fx::Made m;
+    ASSERT_EQ(VX_FACE_make_blend(1, &left, 1, &right, false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                                 &m.blends, &m.walls, &m.ribs, &m.fault),
+              0);
+    if (!limited) {
+      EXPECT_EQ(m.fault.fault, VX_fxf_fault_wall_c);
+      EXPECT_EQ(m.n_sheets, 0);
+      EXPECT_EQ(fx::Amount(body), before);
+    } else {
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      ASSERT_EQ(m.n_sheets, 1);
+      EXPECT_EQ(m.sheets[0], body);
+      EXPECT_EQ(fixtures::check_body(body), "");
+      const double spandrel = (1 - M_PI / 4) * r * r, centroid = r * (10 - 3 * M_PI) / (3 * (4 - M_PI));
+      const double added = -a0 * (R + centroid) * spandrel;
+      EXPECT_NEAR(fx::Amount(body) - before, added, 2e-3 * added);
+      for (double f : {0.2, 0.5, 0.8}) {
+        const double a = a0 * f, c = std::cos(a), s = std::sin(a);
+        SCOPED_TRACE(a);
+        EXPECT_LT(fx::RangeTo(body, {ax + (R + r) * c, ay + (R + r) * s, top}), 1e-7);
+        EXPECT_LT(fx::RangeTo(body, {ax + R * c, ay + R * s, top + r}), 1e-7);
+        EXPECT_LT(fx::RangeTo(body, {ax + (R + r - r * q) * c, ay + (R + r - r * q) * s, top + r - r * q}), 1e-6);
+        EXPECT_GT(fx::RangeTo(body, {ax + R * c, ay + R * s, top}), 0.2 * r);
+      }
+      // Past the limits the foot stays sharp.
+      for (double a : {a0 - 0.1, 0.1}) EXPECT_LT(fx::RangeTo(body, {ax + R * std::cos(a), ay + R * std::sin(a), top}), 1e-7);
+    }
+    fixtures::delete_kernel_bodies(0);
+    VX_ENTITY_delete(2, planes);
+  }
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
 // A block of 40 x 30 x 20 mm united onto a plate at (30, 15), its front
 // (y 15 mm) put on a bilinear B-surface over the same plane, or left planar.
 // The plate's top is blended to the front and right (mitered round their
