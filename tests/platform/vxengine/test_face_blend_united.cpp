@@ -241,7 +241,8 @@ TEST(KernelBlendUnited, PlateTopToABossCylinderBetweenLimits) {
         EXPECT_GT(fx::RangeTo(body, {ax + R * c, ay + R * s, top}), 0.2 * r);
       }
       // Past the limits the foot stays sharp.
-      for (double a : {a0 - 0.1, 0.1}) EXPECT_LT(fx::RangeTo(body, {ax + R * std::cos(a), ay + R * std::sin(a), top}), 1e-7);
+      for (double a : {a0 - 0.1, 0.1})
+        EXPECT_LT(fx::RangeTo(body, {ax + R * std::cos(a), ay + R * std::sin(a), top}), 1e-7);
     }
     fixtures::delete_kernel_bodies(0);
     VX_ENTITY_delete(2, planes);
