@@ -563,8 +563,13 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         } catch (const Fault& f) {
           if (limits_close && !closed_by_limits &&
               (f.token == VX_fxf_fault_range_c || f.token == VX_fxf_fault_wall_c)) {
-            outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
-                                                  largest, tolerance);
+            try {
+              outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
+                                                    largest, tolerance);
+            } catch (const Fault& g) {  // the limits close nothing off: the walls' own fault stands
+              if (f.token == VX_fxf_fault_wall_c && g.token == VX_fxf_fault_range_c) throw f;
+              throw;
+            }
             closed_by_limits = true;
           } else {
             if (!to_runs || (f.token != VX_fxf_fault_range_c && f.token != VX_fxf_fault_wall_c)) throw;
