@@ -287,6 +287,8 @@ void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vecto
                          Outcome* outcome, double reach, double tolerance);
 // The kept sides of the limit planes and caps, as half-spaces.
 std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& options);
+// The shape's part on every side given (the fault unknown when a common fails).
+TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& sides, double tolerance);
 // The solid before with what the blend took off cut away and what it added
 // fused on (wall faces the cuts split joined again): the outcome's result
 // and its history from before's faces.

@@ -4,7 +4,6 @@
 // where the balls roll outside, the same pieces of the space round it are
 // added.
 
-#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -53,18 +52,6 @@ TopoDS_Compound Slivers(const TopoDS_Shape& shape, const TopoDS_Compound& blend,
   return slivers;
 }
 
-// The shape's part within every half-space.
-TopoDS_Shape WithinAll(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& within, double tolerance) {
-  for (const TopoDS_Shape& h : within) {
-    BRepAlgoAPI_Common common(shape, h);
-    common.SetFuzzyValue(tolerance);
-    common.Build();
-    if (!common.IsDone() || common.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
-    shape = common.Shape();
-  }
-  return shape;
-}
-
 // The change the blend makes to the solid, within every half-space given:
 // the slivers cut off, or where the balls roll outside, the spandrels
 // added; false when no piece is closed off.
@@ -72,7 +59,7 @@ bool Change(const TopoDS_Compound& blend, const std::vector<gp_Pnt>& centres, co
             const std::vector<TopoDS_Shape>& within, double reach, double tolerance, Outcome* outcome) {
   int n_slivers = 0, n_pieces = 0;
   const TopoDS_Compound taken =
-      Slivers(within.empty() ? solid : WithinAll(solid, within, tolerance), blend, centres, tolerance, &n_slivers,
+      Slivers(within.empty() ? solid : OnKeptSides(solid, within, tolerance), blend, centres, tolerance, &n_slivers,
               &n_pieces);
   if (n_slivers > 0 && n_slivers < n_pieces) {
     BRepAlgoAPI_Cut cut(solid, taken);
@@ -91,7 +78,7 @@ bool Change(const TopoDS_Compound& blend, const std::vector<gp_Pnt>& centres, co
   double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
   box.Get(x0, y0, z0, x1, y1, z1);
   const TopoDS_Shape room = BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
-  BRepAlgoAPI_Cut around(within.empty() ? room : WithinAll(room, within, tolerance), solid);
+  BRepAlgoAPI_Cut around(within.empty() ? room : OnKeptSides(room, within, tolerance), solid);
   around.SetFuzzyValue(tolerance);
   around.Build();
   if (!around.IsDone() || around.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
