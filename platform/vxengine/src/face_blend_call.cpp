@@ -497,7 +497,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (rib_ask.kind != VX_blend_rib_none_c) fblend::MiterRibs(made, rib_ask, reach, &rib_made);
         if (attach) {
           if (one_solid) {
-            outcome = fblend::MitersAttached(made, get(bodies[0]).shape, reach, tolerance);
+            outcome = fblend::MitersAttached(
+                made, get(bodies[0]).shape,
+                attached_limits ? fblend::LimitHalfSpaces(o) : std::vector<TopoDS_Shape>{}, reach, tolerance);
             // Limits keep the stretch between them.
             for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
             if (attached_limits) fblend::LimitAttached(o, {get(bodies[0]).shape}, &outcome, reach, tolerance);
@@ -559,9 +561,15 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
           else
             outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
         } catch (const Fault& f) {
-          if (limits_close && !closed_by_limits && f.token == VX_fxf_fault_range_c) {
-            outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
-                                                  largest, tolerance);
+          if (limits_close && !closed_by_limits &&
+              (f.token == VX_fxf_fault_range_c || f.token == VX_fxf_fault_wall_c)) {
+            try {
+              outcome = fblend::LimitAttachedSolids(o, sides, bodies, surface, box, o.user_surface ? nullptr : &cut,
+                                                    largest, tolerance);
+            } catch (const Fault& g) {  // the limits close nothing off: the walls' own fault stands
+              if (f.token == VX_fxf_fault_wall_c && g.token == VX_fxf_fault_range_c) throw f;
+              throw;
+            }
             closed_by_limits = true;
           } else {
             if (!to_runs || (f.token != VX_fxf_fault_range_c && f.token != VX_fxf_fault_wall_c)) throw;

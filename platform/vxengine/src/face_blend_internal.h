@@ -238,8 +238,11 @@ std::vector<gp_Pnt> StretchCentres(const Made& made, double reach);
 
 // A mitered blend sewn into the walls of one solid: the slivers between the
 // blend and the walls cut off, or where the balls roll outside, the
-// spandrels added (the fault unknown when none is closed off).
-Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, double reach, double tolerance);
+// spandrels added (the fault unknown when none is closed off). Walls that
+// leave the blend open (a wall ending inside the solid) are closed off by
+// the limits' half-spaces `within`, when given.
+Outcome MitersAttached(const Made& made, const TopoDS_Shape& solid, const std::vector<TopoDS_Shape>& within,
+                       double reach, double tolerance);
 // The same sewn into sheet walls: their faces split along the blend's edges,
 // the slivers between the blend and the corner dropped (the fault unknown
 // when there are none).
@@ -284,6 +287,8 @@ void LimitAttachedSheets(const VX_FACE_make_blend_o_s& options, const std::vecto
                          Outcome* outcome, double reach, double tolerance);
 // The kept sides of the limit planes and caps, as half-spaces.
 std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& options);
+// The shape's part on every side given (the fault unknown when a common fails).
+TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& sides, double tolerance);
 // The solid before with what the blend took off cut away and what it added
 // fused on (wall faces the cuts split joined again): the outcome's result
 // and its history from before's faces.

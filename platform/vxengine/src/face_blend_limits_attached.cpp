@@ -59,8 +59,6 @@ std::vector<TopoDS_Shape> LimitHalfSpaces(const VX_FACE_make_blend_o_s& o) {
   return sides;
 }
 
-namespace face_blend_limits_attached {
-
 // The part of the shape on every kept side.
 TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& sides, double tolerance) {
   for (const TopoDS_Shape& side : sides) {
@@ -72,6 +70,8 @@ TopoDS_Shape OnKeptSides(TopoDS_Shape shape, const std::vector<TopoDS_Shape>& si
   }
   return shape;
 }
+
+namespace face_blend_limits_attached {
 
 bool Empty(const TopoDS_Shape& s) { return s.IsNull() || !TopExp_Explorer(s, TopAbs_FACE).More(); }
 
