@@ -21,7 +21,12 @@ extern "C" int VX_FACE_intersect_curve(int face, int curve, const VX_INTERVAL_s*
     const double low = interval ? std::max(interval->low, c->FirstParameter()) : own.low;
     const double high = interval ? std::min(interval->high, c->LastParameter()) : own.high;
     if (!(high > low)) return;
-    IntCurvesFace_Intersector meet(TopoDS::Face(f.shape), kOccTol);
+    // The face's kept intersector: its boundary classifier is built once.
+    if (!f.intersector || !f.intersected.IsEqual(f.shape)) {
+      f.intersector = std::make_shared<IntCurvesFace_Intersector>(TopoDS::Face(f.shape), kOccTol);
+      f.intersected = f.shape;
+    }
+    IntCurvesFace_Intersector& meet = *f.intersector;
     const Handle(GeomAdaptor_Curve) adaptor = new GeomAdaptor_Curve(c, low, high);
     meet.Perform(adaptor, low, high);
     if (!meet.IsDone()) fail(VX_ERROR_general_failure);

@@ -18,6 +18,8 @@
 
 class BRepAlgoAPI_Section;
 class BRepTopAdaptor_FClass2d;
+class GeomAPI_ProjectPointOnSurf;
+class IntCurvesFace_Intersector;
 class gp_Pnt2d;
 
 namespace vx {
@@ -102,6 +104,15 @@ struct Record {
   // was found for.
   mutable TopoDS_Shape uv_boxed;
   mutable double uv_box[4] = {0, 0, 0, 0};
+  // Surfaces: the point projector last made (its sample grid built once),
+  // for the surface and box it was made for (shared like the classifier).
+  mutable Handle(Geom_Surface) projected;
+  mutable double projected_box[4] = {0, 0, 0, 0};
+  mutable std::shared_ptr<GeomAPI_ProjectPointOnSurf> projector;
+  // Faces: the curve intersector last made (its classifier built once), for
+  // the shape it was made for.
+  mutable TopoDS_Shape intersected;
+  mutable std::shared_ptr<IntCurvesFace_Intersector> intersector;
 };
 
 // --- entity table -------------------------------------------------------------
@@ -140,6 +151,10 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
 std::vector<TopoDS_Shape> imprint_section(int body, const TopoDS_Shape& section, double tolerance);
 // The same with the images kept apart: per section edge (explorer order) its
 // edges in the result, and per face split (the body's old face) its pieces.
+// The surface record's kept point projector over its box (a grid sampled
+// once for every point asked): Perform, then read the answers.
+GeomAPI_ProjectPointOnSurf& surface_projector(const Record& r);
+
 struct SectionImages {
   std::vector<std::vector<TopoDS_Shape>> edges;
   std::vector<std::pair<TopoDS_Shape, std::vector<TopoDS_Shape>>> split_faces;

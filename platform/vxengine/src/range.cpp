@@ -22,6 +22,21 @@
 #include "range_maximum.h"
 
 namespace vx {
+
+// The record's kept projector over its box: one sample grid for every
+// point asked, the same answers as a projector made per point.
+GeomAPI_ProjectPointOnSurf& surface_projector(const Record& r) {
+  const double box[4] = {r.bound[0], r.bound[2], r.bound[1], r.bound[3]};
+  if (!r.projector || r.projected.get() != r.surf.get() || !std::equal(box, box + 4, r.projected_box)) {
+    auto made = std::make_shared<GeomAPI_ProjectPointOnSurf>();
+    made->Init(r.surf, box[0], box[1], box[2], box[3]);
+    r.projector = std::move(made);
+    r.projected = r.surf;
+    std::copy(box, box + 4, r.projected_box);
+  }
+  return *r.projector;
+}
+
 namespace {
 
 struct Target {
@@ -205,7 +220,8 @@ Found range_geom_point(int geom, const VX_VECTOR_s& v) {
         return f;
       }
     }
-    GeomAPI_ProjectPointOnSurf pr(p, r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
+    GeomAPI_ProjectPointOnSurf& pr = surface_projector(r);
+    pr.Perform(p);
     for (int i = 1; i <= pr.NbPoints(); ++i) {
       double u, w;
       pr.Parameters(i, u, w);

@@ -345,7 +345,8 @@ int VX_SURF_parameterise_vector(int surf, const VX_VECTOR_s* position, VX_UV_s* 
       *uv = VX_UV_s{eu, ev};
       return;
     }
-    GeomAPI_ProjectPointOnSurf pr(pnt(*position), r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
+    GeomAPI_ProjectPointOnSurf& pr = surface_projector(r);
+    pr.Perform(pnt(*position));
     if (pr.NbPoints() == 0) fail(VX_ERROR_not_on_surf);
     if (pr.LowerDistance() > kPrecision) fail(VX_ERROR_not_on_surf);
     double u, v;

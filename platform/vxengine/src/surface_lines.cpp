@@ -117,10 +117,24 @@ int VX_BODY_imprint_plane(int body, int plane, double tolerance, int* n_edges, i
     sec.Build();
     if (!sec.IsDone() || sec.HasErrors()) fail(VX_ERROR_general_failure);
     const TopoDS_Shape section = sec.Shape();
-    bool any = false;
-    for (TopExp_Explorer e(section, TopAbs_EDGE); e.More() && !any; e.Next()) any = true;
+    // The face each section edge lies on, read before the split.
+    std::vector<TopoDS_Shape> under;
+    for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
+      TopoDS_Face f;
+      under.push_back(sec.HasAncestorFaceOn1(e.Current(), f) ? TopoDS_Shape(f) : TopoDS_Shape());
+    }
     std::vector<int> made;
-    if (any) add_distinct_tags(imprint_section(body, section, tol), made);
+    if (!under.empty()) {
+      // Without a tolerance of its own the faces under the section are split
+      // in place; else, or where that split is refused, the whole body.
+      std::optional<SectionImages> direct;
+      if (tolerance <= kOccTol) direct = imprint_on_faces(body, section, under);
+      if (direct) {
+        for (const std::vector<TopoDS_Shape>& of_edge : direct->edges) add_distinct_tags(of_edge, made);
+      } else {
+        add_distinct_tags(imprint_section(body, section, tol), made);
+      }
+    }
     put_tags(made, n_edges, edges);
   });
 }
