@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -409,7 +410,8 @@ TEST_F(SectionFeature, SavedAndReadBack) {
   int error = -1;
   ASSERT_NE(Create(Fillet("0.41421356237"), &error), nullptr);
   ASSERT_EQ(error, 0);
-  const std::string path = (std::filesystem::temp_directory_path() / "secsrf_read_back.prt").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("secsrf_read_back-" + std::to_string(::getpid()) + ".prt")).string();
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   EXPECT_EQ(fixtures::run_tests_in_second_process("SectionFeatureReadBack.*", "SECSRF_PART", path, false), 0);

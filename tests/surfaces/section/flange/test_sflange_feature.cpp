@@ -1,3 +1,4 @@
+#include <unistd.h>
 // Silhouette flange features on the block's top face (100 x 60 x 40 mm)
 // along the line y = 30: radius 3, angle 90, length 15, so the flange line
 // ends at y = 12, z = 46. Creation and update, an edit of the length, bad
@@ -623,7 +624,8 @@ TEST_F(SflangeFeature, SavedAndReadBack) {
   int code = -1;
   ASSERT_NE(Create(Record(), &code), nullptr);
   ASSERT_EQ(code, 0);
-  const std::string path = (std::filesystem::temp_directory_path() / "sflange_read_back.prt").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("sflange_read_back-" + std::to_string(::getpid()) + ".prt")).string();
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   EXPECT_EQ(fixtures::run_tests_in_second_process("SflangeFeatureReadBack.*", "SFLANGE_PART", path, false), 0);
@@ -647,7 +649,8 @@ TEST_F(SflangeFeature, TrimmedSavedAndReadBack) {
   ASSERT_EQ(code, 0);
   ASSERT_NE(r, nullptr);
   ASSERT_NEAR(Area(base.Top()), 100 * 27, 0.05);
-  const std::string path = (std::filesystem::temp_directory_path() / "sflange_trimmed_read_back.prt").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("sflange_trimmed_read_back-" + std::to_string(::getpid()) + ".prt")).string();
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   EXPECT_EQ(fixtures::run_tests_in_second_process("SflangeFeatureReadBack.TrimmedRadiusEdited", "SFLANGE_TRIMMED_PART",

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 #include <string>
+#include <unistd.h>
 
 #include "featurebase/fmi.h"
 #include "docshape/section.h"
@@ -756,7 +757,8 @@ TEST_F(MethodTest, SectionBuildersAreUnlinkedForAnotherMethod) {
 TEST_F(MethodTest, SavedAndReadBack) {
   Vorn::FEATURE_RECORD* r = Created(Filled(1));
   ASSERT_NE(r, nullptr);
-  const std::string path = (std::filesystem::temp_directory_path() / "stybld_read_back.prt").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("stybld_read_back-" + std::to_string(::getpid()) + ".prt")).string();
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   EXPECT_EQ(fixtures::run_tests_in_second_process("StyledBlendReadBack.*", "STYBLD_PART", path, false), 0);
