@@ -340,7 +340,9 @@ TEST_F(AocsBuilder, KernelFaultsDuringCommitLeaveNoFeature) {
   const int failed = fixtures::fail_each_kernel_call([&] {
     made = nullptr;
     const int code = b->commit(&made);
-    if (code != 0) EXPECT_EQ(made, nullptr);
+    if (code != 0) {
+      EXPECT_EQ(made, nullptr);
+    }
     return code;
   });
   EXPECT_GT(failed, 0);

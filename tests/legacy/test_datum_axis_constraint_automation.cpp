@@ -120,7 +120,9 @@ TEST_F(DatumAxisConstraintFrame, TheTestPrintIsSwitchedByTheCustomPrintOption) {
     EXPECT_EQ(text.find("GetConstraintType") != std::string::npos, c.generated) << text;
     const size_t custom = text.find("printed = \"custom\"");
     ASSERT_NE(custom, std::string::npos) << text;
-    if (c.generated) EXPECT_LT(text.find("GetAlternateSolution"), custom) << text;
+    if (c.generated) {
+      EXPECT_LT(text.find("GetAlternateSolution"), custom) << text;
+    }
   }
 }
 

@@ -107,7 +107,9 @@ TEST(LegacyExports, TheOlderBuildHasItsOwnClassList) {
       EXPECT_EQ(c.count, expected) << name;
       ++own;
     }
-    if (name == "Features.GeometricConstraintData") EXPECT_EQ(c.count, 16);
+    if (name == "Features.GeometricConstraintData") {
+      EXPECT_EQ(c.count, 16);
+    }
   }
   EXPECT_EQ(own, 3);
   for (const char* kept : {"Features.DatumPlaneBuilder", "Features.DatumAxisBuilder", "DatumCollection",

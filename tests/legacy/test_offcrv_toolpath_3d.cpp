@@ -137,7 +137,9 @@ TEST_F(AxialOffset, EveryKernelCallFailing) {
   const int failed = fixtures::fail_each_kernel_call([&] {
     std::vector<tag_t> out;
     const int code = Offset(chain, 5.0, &out);
-    if (code != 0) EXPECT_TRUE(out.empty());
+    if (code != 0) {
+      EXPECT_TRUE(out.empty());
+    }
     return code;
   });
   EXPECT_GT(failed, 0);

@@ -170,10 +170,14 @@ TEST_F(SopBuilder, MovingAndReadingThePlacement) {
   Vorn::DOP_location* location = b->ask_dop_ui_services()->ask_location();
   b->set_value_type(0);
   EXPECT_EQ(b->ask_value_type(), 0);
-  if (location) EXPECT_EQ(location->ask_parent_flag(), 1);
+  if (location) {
+    EXPECT_EQ(location->ask_parent_flag(), 1);
+  }
   b->set_value_type(7);
   EXPECT_EQ(b->ask_value_type(), 1);
-  if (location) EXPECT_EQ(location->ask_parent_flag(), 2);
+  if (location) {
+    EXPECT_EQ(location->ask_parent_flag(), 2);
+  }
 
   // The same method keeps the orientation object.
   const void* orientation = b->ask_dop_ui_services()->ask_orientation();
@@ -223,7 +227,9 @@ TEST_F(SopBuilder, KernelFaultsDuringThePlacement) {
       },
       [&](long) {
         const tag_t plane = b->ask_dop_ui_services()->ask_plane();
-        if (plane != 0) EXPECT_NEAR(Point(plane)[0], 50.0, 1e-6);
+        if (plane != 0) {
+          EXPECT_NEAR(Point(plane)[0], 50.0, 1e-6);
+        }
         b->destroy();
         builders.pop_back();
       });

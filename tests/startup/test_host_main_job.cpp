@@ -42,7 +42,6 @@ class Host : public ::testing::Test {
 // The constraint datum job: values come from the solver, which knows the
 // block only through the faces it was given.
 TEST_F(Host, BuildsEditsAndFixesConstraintDatums) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const size_t at = output.find("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
@@ -64,7 +63,6 @@ TEST_F(Host, BuildsEditsAndFixesConstraintDatums) {
 // The curve sample job: the block's edges and two spline features sampled,
 // a fit back through a sample, a C0 knot cleaned away.
 TEST_F(Host, SamplesFitsAndCleansCurves) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const size_t at = output.find("curve samples:\n  the 12 edges of a 100 x 60 x 40 mm block, slots 100 mm 4, 60 mm "
@@ -109,7 +107,6 @@ TEST_F(Host, EvaluatesLawsBuildsASplineLawFeatureAndMeasuresFaces) {
 // The surface line job: a planar line across the block's top face, and the
 // shortest path along lines on its edges between opposite corners.
 TEST_F(Host, MarchesSurfaceLinesAndFindsShortestPaths) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   for (const char* expected : {
@@ -123,7 +120,6 @@ TEST_F(Host, MarchesSurfaceLinesAndFindsShortestPaths) {
 // The tracing job: a geodesic across the block's top face, the circle and
 // the ruling through a point of a cylinder.
 TEST_F(Host, TracesSurfaceLines) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   // A start on x = 0 may print as -0.0.
@@ -143,7 +139,6 @@ TEST_F(Host, TracesSurfaceLines) {
 
 // The curve shaping job: a spline deformed through a moved point with its ends kept.
 TEST_F(Host, ShapesASplineThroughAMovedPoint) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const std::string expected =
@@ -156,7 +151,6 @@ TEST_F(Host, ShapesASplineThroughAMovedPoint) {
 // joined, the top-face sheet cut by a plane, two face sheets sewn and the
 // constant-normal verdict of the top face.
 TEST_F(Host, SamplesCutsJoinsAndSewsSheets) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   for (const char* expected : {
@@ -170,7 +164,6 @@ TEST_F(Host, SamplesCutsJoinsAndSewsSheets) {
 // The arc spline job: a spline on the block's top face approximated by arcs
 // and straights, and a tri-arc from Hermite data.
 TEST_F(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const std::string head = "arc splines: a spline on the block's top face, approximated at a 0.25 mm tolerance: ";
@@ -250,7 +243,6 @@ TEST_F(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
 // The developable-sheet job: the block's top face planar both ways, a
 // quarter cylinder in both forms, a composite's labels and a developed point.
 TEST_F(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const std::string expected =
@@ -281,7 +273,6 @@ TEST_F(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
 // properties; the distance as a feature that follows the raised block, and
 // its value in the read-back process.
 TEST_F(Host, MeasuresTheBlockAndFollowsItWhenRaised) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const std::string expected =
@@ -319,7 +310,6 @@ TEST_F(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
 // The blend sheet job: the block's top front edge as the kernel's rolling
 // ball, analysed, surfaced into the quarter cylinder and run by the creator.
 TEST_F(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   for (const char* expected : {
@@ -341,7 +331,6 @@ TEST_F(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
 // (the quarter cylinder about (x, 5, 35)), a sheet blend too large for the
 // walls refused with its code; read back, the radius made 8 and updated.
 TEST_F(Host, BlendsTheBlocksTopAndFrontAndUpdatesTheRadiusReadBack) {
-  const ScratchDir& dir = job().dir;
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
   const std::string job =

@@ -70,8 +70,8 @@ TEST(KernelBlendLimits, SheetAloneToTheShorterOrLongerContact) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trim << " " << c.runout_angle);
     int plate = 0, wall = 0;
-    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
-    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0.02, 0, 0.08, 0.04}}, &wall);
+    PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0.02, 0, 0.08, 0.04}}, &wall);
     VX_FACE_make_blend_o_s o;
     VX_FACE_make_blend_o_init(&o);
     o.radius = kR;
@@ -187,8 +187,8 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int plate = 0, wall = 0;
-    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
-    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
+    PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0, 0, 0.1, 0.04}}, &wall);
     VX_FACE_make_blend_o_s o;
     VX_FACE_make_blend_o_init(&o);
     o.radius = kR;
@@ -211,7 +211,9 @@ TEST(KernelBlendLimits, LimitsOnAttachedSheetWalls) {
     ASSERT_NE(m.walls, nullptr);
     EXPECT_EQ(m.walls[0].n_topols, 2);
     // Beyond the limit the walls still meet at the corner.
-    if (c.planes[0]) EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0}), 1e-7);
+    if (c.planes[0]) {
+      EXPECT_LT(fx::RangeTo(m.sheets[0], {0.01, 0, 0}), 1e-7);
+    }
     EXPECT_NEAR(fx::RangeTo(m.sheets[0], {0.05, 0, 0}), kR * (std::sqrt(2.0) - 1), 1e-7);
     fixtures::delete_kernel_bodies(0);
     int kill[1] = {m.sheets[0]};

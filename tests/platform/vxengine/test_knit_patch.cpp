@@ -256,7 +256,6 @@ TEST_F(KnitPatch, FacesDeletedOpenOrHealed) {
   for (int heal : {VX_FACE_delete_heal_no_c, VX_FACE_delete_heal_yes_c}) {
     SCOPED_TRACE(heal);
     const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-    const int top = block.face("top");
     std::vector<int> lines;
     std::vector<VX_INTERVAL_s> intervals;
     const double xs[5][2] = {{0.02, 0.01}, {0.08, 0.01}, {0.08, 0.05}, {0.02, 0.05}, {0.02, 0.01}};

@@ -334,8 +334,12 @@ TEST(Faces, ContainsVectorsOfACylinderSide) {
     int topol = -1;
     ASSERT_EQ(VX_FACE_contains_vectors(face, nullptr, 1, &row.uv, &topol), 0);
     int cls = 0;
-    if (row.expect == kIn) EXPECT_EQ(topol, face);
-    if (row.expect == kOut) EXPECT_EQ(topol, 0);
+    if (row.expect == kIn) {
+      EXPECT_EQ(topol, face);
+    }
+    if (row.expect == kOut) {
+      EXPECT_EQ(topol, 0);
+    }
     if (row.expect == kEdge || row.expect == kVertex) {
       ASSERT_NE(topol, 0);
       ASSERT_EQ(VX_ENTITY_ask_class(topol, &cls), 0);
