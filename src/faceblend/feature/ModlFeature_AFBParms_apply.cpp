@@ -45,6 +45,16 @@ std::vector<int> FacesOf(int body) {
   return faces;
 }
 
+// Faces of a body into faces; the kernel's code when it cannot say.
+int AskFaces(int body, std::vector<int>& faces) {
+  faces.clear();
+  int n = 0;
+  KernelArray<int> list;
+  if (const int code = VX_BODY_ask_faces(body, &n, list.out())) return code;
+  if (list.get()) faces.assign(list.get(), list.get() + n);
+  return 0;
+}
+
 bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 }  // namespace
@@ -121,11 +131,17 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
   ModlSurface::AFBBlendFaceOrigination origination;
   data.GetBlendFaceOrigination(origination);
   if (!data.GetSewAllFaces()) {
+    // A body whose faces cannot be counted fails the update like too many.
     size_t faces = 0;
-    for (int b : bodies) faces += FacesOf(b).size();
-    if (faces > origination.size()) {
+    int code = 0;
+    std::vector<int> bodyFaces;
+    for (int b : bodies) {
+      if ((code = AskFaces(b, bodyFaces)) != 0) break;
+      faces += bodyFaces.size();
+    }
+    if (code != 0 || faces > origination.size()) {
       for (int b : bodies) DeleteScratchEntity(b);
-      return kTooManyFaces;
+      return code != 0 ? code : kTooManyFaces;
     }
   }
   TRACK_label_table* faceTable = nullptr;
