@@ -70,8 +70,8 @@ TEST(KernelBlendLimits, SheetAloneToTheShorterOrLongerContact) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trim << " " << c.runout_angle);
     int plate = 0, wall = 0;
-    PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
-    PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0.02, 0, 0.08, 0.04}}, &wall);
+    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0.02, 0, 0.08, 0.04}}, &wall);
     VX_FACE_make_blend_o_s o;
     VX_FACE_make_blend_o_init(&o);
     o.radius = kR;

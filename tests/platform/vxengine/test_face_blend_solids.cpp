@@ -205,7 +205,9 @@ TEST(KernelBlendSolids, LimitPlanesCloseABlendBetweenSeparateSolids) {
     EXPECT_NE(std::find(from.begin(), from.end(), FaceAt(m.sheets[0], w.on_left)), from.end());
     // It keeps its tag, but where the bent wall's foot cuts the plate's top
     // in two (the tag goes with the other piece).
-    if (c.change != 0) EXPECT_NE(std::find(from.begin(), from.end(), w.left[0]), from.end());
+    if (c.change != 0) {
+      EXPECT_NE(std::find(from.begin(), from.end(), w.left[0]), from.end());
+    }
     for (int b : w.bodies)
       if (Alive(b)) VX_ENTITY_delete(1, &b);
     fixtures::delete_kernel_bodies(0);
