@@ -20,6 +20,7 @@
 #include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "splinework/blend_patch.h"
+#include "splinework/vx_wrappers.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
 #include "surfaces/math/cross_section_surfacer_legacy.h"
 #include "vxengine/vx.h"
@@ -55,6 +56,58 @@ bool Distinct(const AFBSegment* s, double a, double b) {
   s->GetNewParameterRange(n);
   return std::fabs(a - b) > kDistinct * std::fabs(n[1] - n[0]);
 }
+
+// The loft's parameters of an older blend: on an open curve each fit
+// point's nearest point on the curve, searched here (the kernel's query
+// on a kernel copy gives the same), mapped onto the range and kept from
+// falling back, the points that find none spread evenly; otherwise the
+// adaptive rule as it stands.
+class LoftParameterizer : public ModlMath::ICurveParameterizer {
+ public:
+  explicit LoftParameterizer(int version) : m_version(version) { m_adaptive.SetAlgorithmVersion(version); }
+  void Parameterize(double start, double end, int count, ModlMath::BSplineCurve* curve) override {
+    if (!curve || curve->IsPeriodic() || m_version >= 90) {
+      m_adaptive.ReplaceFitPoints(m_fitPoints);
+      m_adaptive.Parameterize(start, end, count, curve);
+      m_adaptive.ReplaceFitPoints({});
+      return;
+    }
+    if (m_fitPoints.empty() || !(start < end) || m_fitPoints[0]->GetFitPointDimension() != 3 ||
+        curve->getDimension() != 3)
+      return;
+    const double t0 = curve->getKnotVector().getStartParameter(), t1 = curve->getKnotVector().getEndParameter();
+    if (!(t1 - t0 > 0)) return;
+    const auto spread = [](std::vector<ModlMath::CurveFitPnt*>& pending, double d, double e) {
+      const double g = (e - d) / double(pending.size() + 1);
+      for (size_t k = 0; k < pending.size(); ++k) pending[k]->m_parameter = d + double(k + 1) * g;
+      pending.clear();
+    };
+    m_fitPoints[0]->m_parameter = start;
+    double d = start, guess = t0;
+    std::vector<ModlMath::CurveFitPnt*> pending;
+    for (size_t i = 1; i + 1 < m_fitPoints.size(); ++i) {
+      ModlMath::CurveFitPnt* fp = m_fitPoints[i];
+      const std::vector<double>& q = fp->GetFitPoint();
+      double u = guess, distance = 0;
+      const bool found = q.size() >= 3 && AFBAcceleratedSurface::NearestOnCurve(*curve, q.data(), u, distance);
+      if (found) guess = u;
+      const double e = start + (u - t0) / (t1 - t0) * (end - start);
+      if (!found || !(e <= end && e >= start)) {
+        pending.push_back(fp);
+        continue;
+      }
+      fp->m_parameter = e;
+      spread(pending, d, e);
+      d = e;
+    }
+    m_fitPoints.back()->m_parameter = end;
+    spread(pending, d, end);
+  }
+
+ private:
+  int m_version;
+  ModlMath::AfbCurveParameterizerAdaptive m_adaptive;
+};
 
 }  // namespace ModlSurface_AFBAcceleratedSurface
 
@@ -190,6 +243,7 @@ BSURF_DATA* AFBAcceleratedSurface::Create() {
   if (m_segments.empty() || !m_featureData) return nullptr;
   AFBFeatureData* data = m_featureData;
   m_wallSurfaces.clear();
+  m_holdingLines.clear();
   m_reversedSegments.clear();
   FindNewParameterRange();
   const int d = std::max(1, data->GetVDegree());
@@ -217,8 +271,7 @@ BSURF_DATA* AFBAcceleratedSurface::Create() {
   const int version = data->GetVersion();
   // The surfacer lets go of the parameterizer's points as it ends: they go
   // after it.
-  ModlMath::AfbCurveParameterizerAdaptive parameterizer;
-  parameterizer.SetAlgorithmVersion(version);
+  LoftParameterizer parameterizer(version);
   ModlMath::AfbKnotVectorRefinerAdaptive refiner;
   ModlMath::CrossSectionSurfacerLegacy surfacer(loftKnots, ranges, fixed,
                                                 [this](double x) { return GetCrossSection(x); });
@@ -229,7 +282,11 @@ BSURF_DATA* AFBAcceleratedSurface::Create() {
     surfacer.SetMinRadiusThreshold(true, EXP_ask_value_of_exp(data->GetMinimumRadius()));
   int status = 0;
   std::unique_ptr<ModlMath::BSplineSurface> surface;
-  Error::firewall(__FILE__, __LINE__, [&] { surface.reset(surfacer.BuildSurface(&status)); });
+  {
+    // The loft's checks evaluate its own kernel copy between kernel changes.
+    const ModlMath::VxSurface::LocalScope local;
+    Error::firewall(__FILE__, __LINE__, [&] { surface.reset(surfacer.BuildSurface(&status)); });
+  }
   AFBSegment* head = m_segments.front();
   int creation = 0;
   if (version > 75) {

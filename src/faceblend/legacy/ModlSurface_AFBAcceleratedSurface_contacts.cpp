@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "numerics/dgeom.h"
 #include "numerics/scale.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
@@ -22,27 +24,18 @@
 
 namespace Vorn::ModlSurface {
 
-namespace ModlSurface_AFBAcceleratedSurface_contacts {
-
 using Math::Vector3;
 
-bool ContactCurveEnds(int curve, VX_VECTOR_s p[3]) {
-  VX_INTERVAL_s range{};
-  if (!curve || VX_CURVE_ask_interval(curve, &range) != 0) return false;
-  const double at[3] = {range.low, 0.5 * (range.low + range.high), range.high};
-  for (int i = 0; i < 3; ++i)
-    if (VX_CURVE_eval(curve, at[i], 0, &p[i]) != 0) return false;
-  return true;
-}
-
+namespace ModlSurface_AFBAcceleratedSurface_contacts {
+// Within this a point lies on a holding line and on its wall (kernel
+// lengths), as for the segment's locators.
+constexpr double kOnHoldingLine = 1e-8;
 }  // namespace ModlSurface_AFBAcceleratedSurface_contacts
 
 using namespace ModlSurface_AFBAcceleratedSurface_contacts;
 
-void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, int curve, Vector3& normal, double u[2], double v[2],
-                                                    int face[2]) const {
-  VX_VECTOR_s p[3]{};
-  if (!ContactCurveEnds(curve, p)) return;
+void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, const VX_VECTOR_s p[3], Vector3& normal, double u[2],
+                                                    double v[2], int face[2]) const {
   const Vector3 p0{p[0].x, p[0].y, p[0].z}, pm{p[1].x, p[1].y, p[1].z}, p1{p[2].x, p[2].y, p[2].z};
   normal = Math::cross(pm - p0, p1 - pm);
   if (Math::length(normal) > 1e-10) normal = normal * (1.0 / Math::length(normal));
@@ -56,20 +49,23 @@ void AFBAcceleratedSurface::GetEndingProjectionRoot(int index, int curve, Vector
   for (int k = 0; k < 2; ++k) {
     const VX_VECTOR_s& at = k == 0 ? p[0] : p[2];
     const Math::Point3 point{at.x, at.y, at.z};
-    const int located = !s ? 1
-                        : k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
-                                 : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
+    int located = 1;
+    if (s && LocateOnHoldingLine(s, k, at, u[k], v[k], face[k]))
+      located = 0;
+    else if (s)
+      located = k == 0 ? s->LeftWallFaceLocate(point, g0, u[k], v[k], face[k])
+                       : s->RightWallFaceLocate(point, g0, u[k], v[k], face[k]);
     if (located != 0 || !face[k]) GetClosestFaceFromWalls(at, walls[k], g0, u[k], v[k], face[k]);
   }
 }
 
-void AFBAcceleratedSurface::GetEndingContactPoints(int index, int curve, int c,
+void AFBAcceleratedSurface::GetEndingContactPoints(int index, const VX_VECTOR_s points[3], int c,
                                                    ModlMath::CrvDGSrfPntContactConstraint constraints[2],
                                                    double& kL, double& kR) const {
   Vector3 normal{0, 0, 1};
   double u[2] = {0, 0}, v[2] = {0, 0};
   int face[2] = {0, 0};
-  GetEndingProjectionRoot(index, curve, normal, u, v, face);
+  GetEndingProjectionRoot(index, points, normal, u, v, face);
   const int order = std::clamp(c, 1, 3);
   const bool reverse[2] = {m_featureData->GetReverseLeftFaceNormal(), m_featureData->GetReverseRightFaceNormal()};
   double* curvature[2] = {&kL, &kR};
@@ -86,6 +82,61 @@ void AFBAcceleratedSurface::GetEndingContactPoints(int index, int curve, int c,
   }
 }
 
+bool AFBAcceleratedSurface::LocateOnHoldingLine(const AFBSegment* s, int side, const VX_VECTOR_s& point, double& u,
+                                                double& v, int& face) const {
+  const int wall = side == 0 ? s->GetLeftWallFace() : s->GetRightWallFace();
+  WallSurface form;
+  if (!(side == 0 ? s->GetLeftWallLocator() : s->GetRightWallLocator()) || !wall || !WallSurfaceOf(wall, form) ||
+      !form.kind || !form.boxed)
+    return false;
+  const auto key = std::make_pair(s, side);
+  auto held = m_holdingLines.find(key);
+  if (held == m_holdingLines.end()) {
+    std::vector<int> lines;
+    if (side == 0)
+      s->GetLeftTangentHoldingLines(lines);
+    else
+      s->GetRightTangentHoldingLines(lines);
+    HoldingLines read;
+    std::vector<std::shared_ptr<const ModlMath::BSplineCurve>>& curves = read.curves;
+    for (int line : lines) {
+      int kind = 0;
+      const int curve = line && VX_ENTITY_ask_class(line, &kind) == 0 && kind == VX_CLASS_edge
+                            ? ModlMath::AfbHelper::GetVXCurveFromVXEdge(line)
+                            : line;
+      std::shared_ptr<const ModlMath::BSplineCurve> spline(curve ? ModlMath::BSplineCurveFactory::Create(curve)
+                                                                 : nullptr);
+      if (!spline) {
+        curves.clear();
+        break;
+      }
+      curves.push_back(spline);
+    }
+    for (const auto& c : curves) {
+      double a = 0, b = 0;
+      c->GetInterval(a, b);
+      read.last.push_back(a);
+    }
+    held = m_holdingLines.emplace(key, read).first;
+  }
+  // As the locator: a point on a holding line lies on the wall face.
+  const double p[3] = {point.x, point.y, point.z};
+  bool on = false;
+  HoldingLines& lines = held->second;
+  for (size_t i = 0; i < lines.curves.size() && !on; ++i) {
+    double t = lines.last[i], d = 0;
+    on = NearestOnCurve(*lines.curves[i], p, t, d) && d <= kOnHoldingLine;
+    if (on) lines.last[i] = t;
+  }
+  const double start[2] = {0.5 * (form.box[0] + form.box[1]), 0.5 * (form.box[2] + form.box[3])};
+  double a = 0, b = 0, d = 0;
+  if (!on || !FormSearch(point, form, start, a, b, d) || !(d <= kOnHoldingLine)) return false;
+  u = a;
+  v = b;
+  face = wall;
+  return true;
+}
+
 int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, const std::vector<int>& faces,
                                                    double tolerance, double& u, double& v, int& face) const {
   if (faces.empty()) return 1;
@@ -95,7 +146,7 @@ int AFBAcceleratedSurface::GetClosestFaceFromWalls(const VX_VECTOR_s& point, con
     WallSurface wall;
     double a = 0, b = 0, distance = 0;
     if (!WallSurfaceOf(f, wall)) continue;
-    const int located = wall.boxed ? GetClosestPntTQ(point, wall.surface, wall.box, tolerance, a, b, distance)
+    const int located = wall.boxed ? GetClosestPntTQ(point, wall, tolerance, a, b, distance)
                                    : GetClosestPntVX(point, wall.surface, a, b, distance);
     if (located == 0 && distance < best) {
       best = distance;
@@ -118,6 +169,14 @@ bool AFBAcceleratedSurface::WallSurfaceOf(int face, WallSurface& out) const {
   logical sense = true;
   if (VX_FACE_ask_oriented_surf(face, &wall.surface, &sense) != 0 || !wall.surface) return false;
   wall.sense = sense;
+  VX_UVBOX_s own{};
+  if (VX_FACE_find_uvbox(face, &own) == 0) {
+    wall.faceBoxed = true;
+    wall.faceBox[0] = own.param[0];
+    wall.faceBox[1] = own.param[2];
+    wall.faceBox[2] = own.param[1];
+    wall.faceBox[3] = own.param[3];
+  }
   double ur[2], vr[2];
   if (ModlMath::VxSurface(wall.surface).AskUvBox(ur, vr)) {
     wall.boxed = true;
@@ -206,35 +265,70 @@ bool AFBAcceleratedSurface::EvalWallForm(const WallSurface& wall, double u, doub
   return true;
 }
 
-int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, int surface, const double box[4],
-                                           double tolerance, double& u, double& v, double& distance) {
-  // The kernel surface with the box already known.
+bool AFBAcceleratedSurface::FormSearch(const VX_VECTOR_s& point, const WallSurface& wall, const double start[2],
+                                       double& u, double& v, double& distance) {
+  // The kernel surface with the box already known, evaluated from its read
+  // form where there is one (kernel lengths).
   class Boxed : public ModlMath::VxSurface {
    public:
-    Boxed(int surface, const double* box) : VxSurface(surface), m_box(box) {}
+    explicit Boxed(const WallSurface& wall) : VxSurface(wall.surface), m_wall(wall) {}
+    bool Eval(double u, double v, const std::vector<int>& u_orders, const std::vector<int>& v_orders,
+              std::vector<double>& results, double* normal) const override {
+      if (!m_wall.kind) return VxSurface::Eval(u, v, u_orders, v_orders, results, normal);
+      results.clear();
+      Vector3 d[10]{};
+      if (u_orders.size() != v_orders.size() || !EvalWallForm(m_wall, u, v, 3, d)) return false;
+      for (size_t k = 0; k < u_orders.size(); ++k) {
+        const int i = u_orders[k], j = v_orders[k], n = i + j;
+        if (i < 0 || j < 0 || n > 3) return false;
+        // Derivatives listed by total order, u's order falling within one.
+        const Vector3 x = d[size_t(n * (n + 1) / 2 + j)] * pxsfac[0];
+        results.insert(results.end(), {x.x, x.y, x.z});
+      }
+      if (normal) {
+        Vector3 n = Math::cross(d[1], d[2]);
+        const double l = Math::length(n);
+        n = l > 0 ? n * (1.0 / l) : Vector3{};
+        normal[0] = n.x;
+        normal[1] = n.y;
+        normal[2] = n.z;
+      }
+      return true;
+    }
     bool AskUvBox(double u_range[2], double v_range[2]) const override {
-      u_range[0] = m_box[0];
-      u_range[1] = m_box[1];
-      v_range[0] = m_box[2];
-      v_range[1] = m_box[3];
+      u_range[0] = m_wall.box[0];
+      u_range[1] = m_wall.box[1];
+      v_range[0] = m_wall.box[2];
+      v_range[1] = m_wall.box[3];
       return true;
     }
 
    private:
-    const double* m_box;
+    const WallSurface& m_wall;
   };
-  const Boxed wrapped(surface, box);
-  double a = 0.5 * (box[0] + box[1]), b = 0.5 * (box[2] + box[3]), foot[3], su[3], sv[3];
+  const Boxed wrapped(wall);
+  double a = start[0], b = start[1], foot[3], su[3], sv[3];
   const double p[3] = {point.x, point.y, point.z};
-  if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) ==
-          ModlMath::SrfClosestPntRefiner::Found &&
-      Math::distance(p, foot) < tolerance) {
+  if (ModlMath::SrfClosestPntRefiner().QuickSearching(p, &wrapped, a, b, foot, su, sv) !=
+      ModlMath::SrfClosestPntRefiner::Found)
+    return false;
+  u = a;
+  v = b;
+  distance = Math::distance(p, foot);
+  return true;
+}
+
+int AFBAcceleratedSurface::GetClosestPntTQ(const VX_VECTOR_s& point, const WallSurface& wall, double tolerance,
+                                           double& u, double& v, double& distance) {
+  const double start[2] = {0.5 * (wall.box[0] + wall.box[1]), 0.5 * (wall.box[2] + wall.box[3])};
+  double a = 0, b = 0, d = 0;
+  if (FormSearch(point, wall, start, a, b, d) && d < tolerance) {
     u = a;
     v = b;
-    distance = Math::distance(p, foot);
+    distance = d;
     return 0;
   }
-  return GetClosestPntVX(point, surface, u, v, distance);
+  return GetClosestPntVX(point, wall.surface, u, v, distance);
 }
 
 int AFBAcceleratedSurface::GetClosestPntVX(const VX_VECTOR_s& point, int surface, double& u, double& v,

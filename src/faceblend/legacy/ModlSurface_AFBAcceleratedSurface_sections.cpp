@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "curves/fit/tq_curve_factory.h"
@@ -45,6 +47,16 @@ bool CurveEnd(int curve, bool atEnd, VX_VECTOR_s& p) {
   VX_INTERVAL_s range{};
   return VX_CURVE_ask_interval(curve, &range) == 0 &&
          VX_CURVE_eval(curve, atEnd ? range.high : range.low, 0, &p) == 0;
+}
+
+// A kernel curve's start, middle and end.
+bool CurvePoints(int curve, VX_VECTOR_s p[3]) {
+  VX_INTERVAL_s range{};
+  if (!curve || VX_CURVE_ask_interval(curve, &range) != 0) return false;
+  const double at[3] = {range.low, 0.5 * (range.low + range.high), range.high};
+  for (int i = 0; i < 3; ++i)
+    if (VX_CURVE_eval(curve, at[i], 0, &p[i]) != 0) return false;
+  return true;
 }
 
 // A closest-point query of a curve (kernel point): its parameter, when found.
@@ -104,30 +116,51 @@ ModlMath::CrossSectionGeoInfo* AFBAcceleratedSurface::GetCrossSection(double x) 
   int miterEdge = 0;
   int curve = GetCrossSectionAndMiterEdge(s, h, kSnap, copy, false, miterEdge);
   ScratchEntity owned(copy ? curve : 0);
-  if (!curve && s->GetProcedureFace()) {
-    curve = AfbHelper::CreateIsoCurveFromVXFace(s->GetProcedureFace(), s->GetLoftDirection() == 1, h, g0);
-    owned.reset(curve);
-  }
-  if (!curve) return nullptr;
-  if (const int reversed = AdjustCrossSectionParametrization(curve, s, h)) {
-    owned.reset(reversed);
-    curve = reversed;
-  }
-  int kind = 0;
-  VX_INTERVAL_s interval{};
-  if (VX_ENTITY_ask_class(curve, &kind) == 0 && kind != VX_CLASS_bcurve && VX_CURVE_ask_interval(curve, &interval) == 0)
-    if (const int sub = AfbHelper::GetSubBCurve(curve, interval, std::min(g0, 1e-6))) {
-      owned.reset(sub);
-      curve = sub;
-    }
   const double t = pxsfac[1] * 0.1 * g0;
   std::unique_ptr<ModlMath::BSplineCurve> base;
-  if (BCURVE_DATA* record = AfbHelper::ConvertVXCurveToBCurve(curve, t)) {
-    base.reset(ModlCurve::FFMBsplineCurveFactory().CreateAbsBsplineCurve(record));
-    ev0952(record);
+  // The section's start, middle and end, for its plane and wall contacts.
+  VX_VECTOR_s points[3]{};
+  bool local = false, reverse = false;
+  if (!curve && IsoSection(s, h, base, points)) {
+    local = StartsAtTheRight(s, h, points, reverse);
+    if (!local) base.reset();
+    if (local && reverse) {
+      // Run from the left wall to the right, as the kernel's curve is turned.
+      base->reverse();
+      std::swap(points[0], points[2]);
+    }
+  }
+  if (!local) {
+    if (!curve && s->GetProcedureFace()) {
+      curve = AfbHelper::CreateIsoCurveFromVXFace(s->GetProcedureFace(), s->GetLoftDirection() == 1, h, g0);
+      owned.reset(curve);
+    }
+    if (!curve) return nullptr;
+    if (const int reversed = AdjustCrossSectionParametrization(curve, s, h)) {
+      owned.reset(reversed);
+      curve = reversed;
+    }
+    int kind = 0;
+    VX_INTERVAL_s interval{};
+    if (VX_ENTITY_ask_class(curve, &kind) == 0 && kind != VX_CLASS_bcurve && VX_CURVE_ask_interval(curve, &interval) == 0)
+      if (const int sub = AfbHelper::GetSubBCurve(curve, interval, std::min(g0, 1e-6))) {
+        owned.reset(sub);
+        curve = sub;
+      }
+    if (BCURVE_DATA* record = AfbHelper::ConvertVXCurveToBCurve(curve, t)) {
+      base.reset(ModlCurve::FFMBsplineCurveFactory().CreateAbsBsplineCurve(record));
+      ev0952(record);
+    }
   }
   if (!base || !base->selfCheck()) return nullptr;
-  const double radius = GetCenterRadiusFromLaw(h, s, curve, t, miterEdge);
+  const bool ended = local || CurvePoints(curve, points);
+  // A kernel curve of the section only when the radius law asks for one.
+  ScratchEntity made;
+  const auto sectionCurve = [&] {
+    if (!curve && !made) made.reset(ModlCurve::VXBsplineCurveFactory().CreateAbsBsplineCurve(base.get()));
+    return curve ? curve : made.get();
+  };
+  const double radius = GetCenterRadiusFromLaw(h, s, sectionCurve, t, miterEdge);
   const double k = std::fabs(radius) > 1e-10 ? 1.0 / radius : 1.0;
   const int c = data->GetLeftContinuity(), order = data->GetUDegree() + 1;
   std::vector<double> tolerances[2];
@@ -139,7 +172,7 @@ ModlMath::CrossSectionGeoInfo* AFBAcceleratedSurface::GetCrossSection(double x) 
   }
   ModlMath::CrvDGSrfPntContactConstraint constraints[2];
   double kL = 0, kR = 0;
-  GetEndingContactPoints(index, curve, c, constraints, kL, kR);
+  if (ended) GetEndingContactPoints(index, points, c, constraints, kL, kR);
   const bool rational = data->GetOutputRationalSurface();
   const int version = data->GetVersion();
   ModlMath::BSplineCurve* section = nullptr;
@@ -191,6 +224,20 @@ int AFBAcceleratedSurface::GetCrossSectionAndMiterEdge(AFBSegment* s, double p, 
   return 0;
 }
 
+bool AFBAcceleratedSurface::StartsAtTheRight(const AFBSegment* s, double h, const VX_VECTOR_s points[3],
+                                             bool& reverse) const {
+  WallSurface face;
+  Vector3 at[3]{};
+  const double left = s->GetLeftTangentHoldingLineParm();
+  const bool isU = s->GetLoftDirection() == 1;
+  if (!WallSurfaceOf(s->GetProcedureFace(), face) || !face.kind ||
+      !EvalWallForm(face, isU ? h : left, isU ? left : h, 0, at))
+    return false;
+  const VX_VECTOR_s q{at[0].x / pxsfac[1], at[0].y / pxsfac[1], at[0].z / pxsfac[1]};
+  reverse = AfbHelper::PointPointDistance2(points[0], q) > AfbHelper::PointPointDistance2(points[2], q);
+  return true;
+}
+
 int AFBAcceleratedSurface::AdjustCrossSectionParametrization(int curve, AFBSegment* s, double h) const {
   WallSurface face;
   if (!curve || !s || !s->GetProcedureFace() || !WallSurfaceOf(s->GetProcedureFace(), face)) return 0;
@@ -219,8 +266,8 @@ OZ_CURVE_struct_s* AFBAcceleratedSurface::SpineCurve(bool* owned) const {
   return record;
 }
 
-double AFBAcceleratedSurface::GetCenterRadiusFromLaw(double h, AFBSegment* s, int curve, double tolerance,
-                                                     int miterEdge) {
+double AFBAcceleratedSurface::GetCenterRadiusFromLaw(double h, AFBSegment* s, const std::function<int()>& curveOf,
+                                                     double tolerance, int miterEdge) {
   AFBFeatureData* data = m_featureData;
   bool owned = false;
   OZ_CURVE_struct_s* spine = SpineCurve(&owned);
@@ -243,10 +290,12 @@ double AFBAcceleratedSurface::GetCenterRadiusFromLaw(double h, AFBSegment* s, in
       result = cached;
     } else {
       double t = s->GetExtParm();
-      if (const int proxy = s->GetCenterRadiusSpineProxy())
+      if (const int proxy = s->GetCenterRadiusSpineProxy(); proxy != 0) {
+        const int curve = curveOf();
         t = s->GetStartSpineParm() <= h && h <= s->GetEndSpineParm()
                 ? GetSpineParamterForCrossSection(curve, proxy)
                 : GetExtendSpineParamterForCrossSection(curve, proxy, spine, spineTag);
+      }
       double limits[2] = {0, 1};
       if (evcrvp(spine, limits) == 0) t = std::clamp(t, std::min(limits[0], limits[1]), std::max(limits[0], limits[1]));
       MODL_law_ev_e(law, 0, t, &result);

@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/legacy/afb_accelerated_surface.h"
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
+#include "faceblend/sheet/afb_helper.h"
+#include "numerics/scale.h"
+#include "fixtures/kernel_faults.h"
 #include "vxengine/vx.h"
 #include "splinework/surface.h"
 #include "splinework/vx_factories.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -29,6 +37,10 @@ struct AFBAcceleratedSurfaceProbe {
   }
   static bool Kernel(int surface, double u, double v, Math::Vector3* out) {
     return AFBAcceleratedSurface::EvalDerivatives(surface, u, v, 3, out);
+  }
+  static bool Iso(const AFBAcceleratedSurface& a, const AFBSegment* s, double h,
+                  std::unique_ptr<ModlMath::BSplineCurve>& base, VX_VECTOR_s ends[3]) {
+    return a.IsoSection(s, h, base, ends);
   }
 };
 
@@ -206,6 +218,142 @@ TEST(AfbLegacyWallForms, ReadFormsGiveTheKernelsDerivatives) {
       for (int d = 0; d < 10; ++d) EXPECT_LT(Vorn::Math::length(local[d] - kernel[d]), 1e-9) << uv[0] << " " << uv[1] << " " << d;
     }
   }
+}
+
+// A rational bicubic-by-quadratic patch over the unit square with an inner
+// knot in v.
+Vorn::ModlMath::BSplineSurface RationalPatch() {
+  Vorn::ModlMath::ControlPolyhedron::Grid net(4, std::vector<std::vector<double>>(3));
+  std::vector<std::vector<double>> weights(4, std::vector<double>(3, 1.0));
+  for (int iv = 0; iv < 4; ++iv)
+    for (int iu = 0; iu < 3; ++iu) {
+      net[size_t(iv)][size_t(iu)] = {2.0 * iu, 3.0 * iv, (iu - 1) * (iu - 1) + 0.5 * iv * iv};
+      weights[size_t(iv)][size_t(iu)] = 1.0 + 0.25 * ((iu + iv) % 2);
+    }
+  const Vorn::ModlMath::KnotVector ku(2, {0, 0, 0, 1, 1, 1}, -1), kv(3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, -1);
+  net.push_back({{0, 10, 9}, {2, 10, 9.5}, {4, 10, 10}});
+  weights.push_back({1, 1, 1});
+  return Vorn::ModlMath::BSplineSurface(ku, kv, Vorn::ModlMath::ControlPolyhedron(net, weights));
+}
+
+// The section across a B-surface procedure face taken from its read form
+// is the kernel's iso curve of the face: the same ends and middle, every
+// point on the kernel's curve, along u and along v, on a face as large as
+// its surface and on one cut from it.
+TEST(AfbLegacyWallForms, AnIsoLineFromTheFormIsTheKernelsIsoCurve) {
+  using Probe = Vorn::ModlSurface::AFBAcceleratedSurfaceProbe;
+  const Vorn::ModlMath::BSplineSurface spline = RationalPatch();
+  Vorn::ScratchEntity surface(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  ASSERT_NE(surface.get(), 0);
+  AFBFeatureData data;
+  data.SetG0Tolerance(1e-5);
+  for (const VX_UVBOX_s box : {VX_UVBOX_s{{0, 0, 1, 1}}, VX_UVBOX_s{{0.2, 0.1, 0.7, 0.8}}}) {
+    int body = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(surface.get(), box, &body), 0);
+    Vorn::ScratchEntity sheet(body);
+    const std::vector<int> faces = Vorn::ModlSurface::AFBUtility::KernelList(VX_BODY_ask_faces, body);
+    ASSERT_EQ(faces.size(), 1u);
+    for (int direction : {1, 2})
+      for (double h : {0.3, 0.55}) {
+        SCOPED_TRACE(testing::Message() << box.param[2] << " direction " << direction << " at " << h);
+        Vorn::ModlSurface::AFBAcceleratedSurface accelerated;
+        accelerated.SetFeatureData(&data);
+        AFBSegment segment;
+        segment.SetProcedureFace(faces[0]);
+        segment.SetLoftDirection(direction);
+        std::unique_ptr<Vorn::ModlMath::BSplineCurve> base;
+        VX_VECTOR_s ends[3]{};
+        ASSERT_TRUE(Probe::Iso(accelerated, &segment, h, base, ends));
+        Vorn::ScratchEntity iso(
+            Vorn::ModlMath::AfbHelper::CreateIsoCurveFromVXFace(faces[0], direction == 1, h, 1e-5));
+        ASSERT_NE(iso.get(), 0);
+        VX_INTERVAL_s range{};
+        ASSERT_EQ(VX_CURVE_ask_interval(iso.get(), &range), 0);
+        const double t[3] = {range.low, 0.5 * (range.low + range.high), range.high};
+        for (int i = 0; i < 3; ++i) {
+          VX_VECTOR_s p{};
+          ASSERT_EQ(VX_CURVE_eval(iso.get(), t[i], 0, &p), 0);
+          EXPECT_LT(std::hypot(p.x - ends[i].x, p.y - ends[i].y, p.z - ends[i].z), 1e-9) << i;
+        }
+        double a = 0, b = 0;
+        base->GetInterval(a, b);
+        for (double f : {0.1, 0.37, 0.8}) {
+          std::vector<std::vector<double>> at;
+          ASSERT_TRUE(base->evaluate(0, a + f * (b - a), 0, at));
+          const VX_VECTOR_s q{at[0][0] * pxsfac[0], at[0][1] * pxsfac[0], at[0][2] * pxsfac[0]};
+          int result = 0;
+          VX_range_1_r_s found{};
+          ASSERT_EQ(VX_GEOM_range_vector(iso.get(), &q, nullptr, &result, &found), 0);
+          EXPECT_LT(found.distance, 1e-9) << f;
+        }
+      }
+  }
+}
+
+// The loft's scope of local evaluation: inside it a kernel B-surface is
+// read at its first evaluation and then answers as the kernel does with no
+// kernel call, until the kernel changes; a parameter outside its knots, a
+// deleted surface and evaluations after the scope go to the kernel.
+TEST(AfbLegacyWallForms, TheLoftsScopeEvaluatesAHeldSurfaceUntilTheKernelChanges) {
+  using Vorn::ModlMath::VxSurface;
+  const Vorn::ModlMath::BSplineSurface spline = RationalPatch();
+  Vorn::ScratchEntity surface(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  ASSERT_NE(surface.get(), 0);
+  const std::vector<int> us{0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, vs{0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+  const double at[][2] = {{0.2, 0.3}, {0.9, 0.45}, {0.5, 0.05}, {1.0, 1.0}};
+  const VxSurface evaluator(surface.get());
+  std::vector<std::vector<double>> kernel;
+  std::vector<std::array<double, 3>> normals;
+  for (const auto& uv : at) {
+    std::vector<double> r;
+    std::array<double, 3> n{};
+    ASSERT_TRUE(evaluator.Eval(uv[0], uv[1], us, vs, r, n.data()));
+    kernel.push_back(r);
+    normals.push_back(n);
+  }
+  const auto same = [&](size_t k) {
+    std::vector<double> r;
+    std::array<double, 3> n{};
+    if (!evaluator.Eval(at[k][0], at[k][1], us, vs, r, n.data()) || r.size() != kernel[k].size()) return false;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (std::fabs(r[i] - kernel[k][i]) > 1e-9 * (1 + std::fabs(kernel[k][i]))) return false;
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(n[size_t(c)] - normals[k][size_t(c)]) > 1e-9) return false;
+    return true;
+  };
+  const auto calls = [](const std::function<void()>& f) { return fixtures::count_kernel_calls(f); };
+  {
+    const VxSurface::LocalScope scope;
+    EXPECT_GT(calls([&] { EXPECT_TRUE(same(0)); }), 0);
+    EXPECT_EQ(calls([&] {
+      for (size_t k = 0; k < kernel.size(); ++k) EXPECT_TRUE(same(k)) << k;
+    }), 0);
+    double u[2], v[2];
+    EXPECT_EQ(calls([&] { EXPECT_TRUE(evaluator.AskUvBox(u, v)); }), 0);
+    EXPECT_EQ(u[1], 1.0);
+    EXPECT_EQ(v[1], 1.0);
+    std::vector<double> r;
+    // The kernel refuses it, with its error raised where a handler raises.
+    EXPECT_GT(calls([&] {
+      try {
+        EXPECT_FALSE(evaluator.Eval(1.5, 0.5, {0}, {0}, r, nullptr));
+      } catch (const Vorn::Error::Exception& e) {
+        e.endHandling();
+      }
+    }), 0);
+    // A kernel change: read again at the next evaluation.
+    Vorn::ScratchEntity other(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+    EXPECT_GT(calls([&] { EXPECT_TRUE(same(1)); }), 0);
+    EXPECT_EQ(calls([&] { EXPECT_TRUE(same(2)); }), 0);
+    other.reset();
+    surface.reset();
+    EXPECT_FALSE(evaluator.Eval(0.2, 0.3, {0}, {0}, r, nullptr));
+    surface.reset(Vorn::ModlMath::VxSurfaceFactory::CreateVxBSurface(&spline));
+  }
+  const VxSurface again(surface.get());
+  std::vector<double> r;
+  EXPECT_GT(calls([&] { EXPECT_TRUE(again.Eval(0.2, 0.3, us, vs, r, nullptr)); }), 0);
+  EXPECT_GT(calls([&] { EXPECT_TRUE(again.Eval(0.2, 0.3, us, vs, r, nullptr)); }), 0);
 }
 
 }  // namespace

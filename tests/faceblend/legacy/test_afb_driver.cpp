@@ -31,6 +31,7 @@ class AfbLegacyDriver : public afbtest::AfbBlockBlend {
     p->SetG0Tolerance(0.01);
     p->SetG1Tolerance(0.5);
   }
+  void FailEveryCallOfTheRun(int share);
 };
 
 // One segment, one sheet of one face: the quarter cylinder's area, and the
@@ -76,9 +77,9 @@ TEST_F(AfbLegacyDriver, ASurfaceThatDoesNotConvergeIsAWarning) {
 
 // Kernel failures of the run, answered and raised: a code or the raised
 // error passed on, no mark of the run left open, and rolled back to the
-// caller's mark the part as before with the pool. The
-// calls before the loft fail each in turn, the loft's every stride-th.
-TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
+// caller's mark the part as before with the pool. Every call of the
+// share's half fails in turn (the run's last calls hand the sheets over).
+void AfbLegacyDriver::FailEveryCallOfTheRun(int share) {
   p->SetTrimBlendOption(0);
   // Each run has data of its own (the data holds the walls' copies); the
   // failure is armed for the run alone.
@@ -104,14 +105,14 @@ TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
   ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
   const long calls = run(false, 0);
   ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+  // A run of a few hundred calls: the loft evaluates its surface here.
+  EXPECT_LT(calls, 1000);
   const std::string before = fixtures::dump_all();
   const int blocks = SM_ask_block_count(), marks = UNDO_WB_ask_mark_count();
-  const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 60);
-  // The last calls, which hand the made sheets over, fail each in turn too.
-  const long tail = 20;
+  const long first = share == 0 ? 1 : calls / 2 + 1, last = share == 0 ? calls / 2 : calls;
   for (bool raising : {false, true}) {
     SCOPED_TRACE(raising);
-    for (long k = 1; k <= calls; k += k < each || k >= calls - tail ? 1 : stride) {
+    for (long k = first; k <= last; ++k) {
       SCOPED_TRACE(testing::Message() << "kernel call " << k);
       ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
       if (!raising) VXP_set_error_handler(nullptr);
@@ -124,6 +125,9 @@ TEST_F(AfbLegacyDriver, EveryKernelFailureOfTheRunIsContained) {
     }
   }
 }
+
+TEST_F(AfbLegacyDriver, EveryKernelFailureInTheFirstHalfOfTheRunIsContained) { FailEveryCallOfTheRun(0); }
+TEST_F(AfbLegacyDriver, EveryKernelFailureInTheSecondHalfOfTheRunIsContained) { FailEveryCallOfTheRun(1); }
 
 // A radius law from 5 to 10 along the walls: the version-89 sheet follows
 // it, its distance from the walls' corner line r (sqrt 2 - 1) for the

@@ -35,6 +35,7 @@ class AfbLegacySegments : public afbtest::AfbBlockBlend {
     p->SetG0Tolerance(0.01);
     p->SetG1Tolerance(0.5);
   }
+  void FailEveryCallOfTheBuild(int share);
 };
 
 // One face, no neighbours: no miter edges or kinds, the face's holding
@@ -139,10 +140,9 @@ BSURF_DATA* Plane() {
 
 // Kernel failures of the segment build, answered and raised: the build
 // answers 0 or passes the error on, and with the accelerated sheets deleted
-// the pool and kernel are as before. The segment steps' calls fail each in
-// turn; the loft's tens of thousands (its own program fails each of them)
-// fail every stride-th.
-TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
+// the pool and kernel are as before. Every call of the share's half fails
+// in turn (the build's last calls hand the made sheets over).
+void AfbLegacySegments::FailEveryCallOfTheBuild(int share) {
   AFBFeatureData data;
   ASSERT_EQ(data.PopulateParmsData(r), 0);
   data.SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
@@ -175,13 +175,13 @@ TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
   for (int edge : Vorn::ModlSurface::AFBUtility::KernelList(VX_BODY_ask_edges, body))
     Vorn::ModlMath::AfbHelper::GetVXCurveFromVXEdge(edge);
   const long calls = fixtures::count_kernel_calls([&] { build(false); });
+  // A build of a few hundred calls: the loft evaluates its surface here.
+  EXPECT_LT(calls, 1000);
   const int blocks = SM_ask_block_count();
-  const long each = std::min(calls, 400L), stride = std::max(1L, (calls - each) / 80);
-  // The last calls, which hand the made sheets over, fail each in turn too.
-  const long tail = 20;
+  const long first = share == 0 ? 1 : calls / 2 + 1, last = share == 0 ? calls / 2 : calls;
   for (bool raising : {false, true}) {
     SCOPED_TRACE(raising);
-    for (long k = 1; k <= calls; k += k < each || k >= calls - tail ? 1 : stride) {
+    for (long k = first; k <= last; ++k) {
       SCOPED_TRACE(testing::Message() << "kernel call " << k);
       if (!raising) VXP_set_error_handler(nullptr);
       const int entities = VXP_entity_count();
@@ -194,6 +194,9 @@ TEST_F(AfbLegacySegments, EveryKernelFailureOfTheBuildIsContained) {
     }
   }
 }
+
+TEST_F(AfbLegacySegments, EveryKernelFailureInTheFirstHalfOfTheBuildIsContained) { FailEveryCallOfTheBuild(0); }
+TEST_F(AfbLegacySegments, EveryKernelFailureInTheSecondHalfOfTheBuildIsContained) { FailEveryCallOfTheBuild(1); }
 
 // Segments wired by miter edge tags alone (no faces): an open chain of
 // three, a closed ring, a lone segment, removal and null arguments.

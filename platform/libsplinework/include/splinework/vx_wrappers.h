@@ -12,6 +12,19 @@ namespace ModlMath {
 
 class VxSurface : public AbsSurface {
  public:
+  // While one is open, a kernel B-surface (not periodic) evaluated here is
+  // read once and evaluated from its net until the kernel changes (its
+  // change epoch moves on), checked against the kernel's answer at the
+  // first point; parameters outside its knot ranges and other surfaces go to
+  // the kernel. Scopes nest; what they read goes with the outermost.
+  class LocalScope {
+   public:
+    LocalScope();
+    ~LocalScope();
+    LocalScope(const LocalScope&) = delete;
+    LocalScope& operator=(const LocalScope&) = delete;
+  };
+
   explicit VxSurface(int surface) : m_surface(surface) {}
   ~VxSurface() override = default;
   // Orders up to 3 in each direction.
