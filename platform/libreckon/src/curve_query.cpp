@@ -114,38 +114,41 @@ bool short_length(const OZ_CURVE_struct_s* c, double a, double b, double* result
   return true;
 }
 
-// Signed length from a to b by one Gauss rule per knot span: for the small
-// corrections of a search inside a table step already measured adaptively.
-bool step_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+// Signed length from a to b, each knot span measured by rule(t0, t1, &part).
+template <class Rule>
+bool signed_span_length(const OZ_CURVE_struct_s* c, double a, double b, Rule rule, double* result) {
   const bool back = b < a;
   const std::vector<double> ts = pieces(c, back ? b : a, back ? a : b, 1);
   double total = 0.0;
   for (size_t i = 0; i + 1 < ts.size(); ++i) {
     double part;
-    if (!gauss(c, ts[i], ts[i + 1], &part)) return false;
+    if (!rule(ts[i], ts[i + 1], &part)) return false;
     total += part;
   }
   *result = back ? -total : total;
   return true;
 }
 
+// Signed length from a to b by one Gauss rule per knot span: for the small
+// corrections of a search inside a table step already measured adaptively.
+bool step_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
+  return signed_span_length(
+      c, a, b, [c](double t0, double t1, double* part) { return gauss(c, t0, t1, part); }, result);
+}
+
 // Signed length from a to b per knot span by the seven-point Kronrod rule
 // when the three-point Gauss rule agrees with it to 1e-13, else adaptively:
 // the steps of a length table and of a row of searches.
 bool checked_length(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
-  const bool back = b < a;
-  const std::vector<double> ts = pieces(c, back ? b : a, back ? a : b, 1);
-  double total = 0.0;
-  for (size_t i = 0; i + 1 < ts.size(); ++i) {
-    double seven, three, part;
-    if (!kronrod7(c, ts[i], ts[i + 1], &seven, &three)) return false;
-    part = seven;
-    if (std::fabs(seven - three) > 1e-13 * std::fabs(seven) && !adaptive(c, ts[i], ts[i + 1], seven, 0, &part))
-      return false;
-    total += part;
-  }
-  *result = back ? -total : total;
-  return true;
+  return signed_span_length(
+      c, a, b,
+      [c](double t0, double t1, double* part) {
+        double seven, three;
+        if (!kronrod7(c, t0, t1, &seven, &three)) return false;
+        *part = seven;
+        return std::fabs(seven - three) <= 1e-13 * std::fabs(seven) || adaptive(c, t0, t1, seven, 0, part);
+      },
+      result);
 }
 
 double dist2(const OZ_CURVE_struct_s* c, const double* p, double t) {
