@@ -320,6 +320,17 @@ struct SubShape {
   int cls;
 };
 
+// The record of a body's sub-shape.
+Record SubRecord(const SubShape& ss, int body, int partition) {
+  Record r;
+  r.kind = ss.kind;
+  r.cls = ss.cls;
+  r.body = body;
+  r.shape = ss.shape;
+  r.partition = partition;
+  return r;
+}
+
 // The slot of a sub-shape kind in kernel order, -1 for the kinds that are no
 // entities.
 int sub_shape_slot(TopAbs_ShapeEnum t) {
@@ -386,13 +397,7 @@ void register_fresh_body(int body, Record& brec, const TopoDS_Shape& shape) {
   std::vector<std::pair<const void*, int>> by_tshape;
   by_tshape.reserve(shapes.size());
   for (const SubShape& ss : shapes) {
-    Record r;
-    r.kind = ss.kind;
-    r.cls = ss.cls;
-    r.body = body;
-    r.shape = ss.shape;
-    r.partition = brec.partition;
-    const int tag = create(std::move(r));
+    const int tag = create(SubRecord(ss, body, brec.partition));
     by_tshape.emplace_back(ss.shape.TShape().get(), tag);
     subs.push_back(tag);
   }
@@ -494,13 +499,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
         update(tag, std::move(r));
       }
     } else {
-      Record r;
-      r.kind = ss.kind;
-      r.cls = ss.cls;
-      r.body = body;
-      r.shape = ss.shape;
-      r.partition = brec.partition;
-      tag = create(std::move(r));
+      tag = create(SubRecord(ss, body, brec.partition));
     }
     used[tag] = true;
     new_by_tshape[key] = tag;
