@@ -18,6 +18,7 @@
 #include "curve_samples/optcrv_types.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
+#include "numerics/scale.h"
 
 // Raises the toolkit's failure with its text.
 #define OPTCRV_RAISE(text) ERROR_raise(__FILE__, __LINE__, OPTCRV_ERR, "%s", text)
@@ -73,7 +74,7 @@ using Vorn::Math::Vector3;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
-constexpr double kRadToDeg = 57.29577951308235;
+constexpr double kRadToDeg = Vorn::Math::kDegreesPerRadian;
 
 inline double sin_deg(double degrees) { return std::sin(degrees * kDegree); }
 inline double cos_deg(double degrees) { return std::cos(degrees * kDegree); }

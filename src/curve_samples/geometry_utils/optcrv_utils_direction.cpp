@@ -18,6 +18,7 @@
 #include "curve_samples/optcrv_transform.h"
 #include "curve_samples/optcrv_turn.h"
 #include "curve_samples/optcrv_utils_direction.h"
+#include "numerics/scale.h"
 
 using namespace optcrv;
 using namespace Vorn::Math;
@@ -25,7 +26,7 @@ using namespace Vorn::Math;
 namespace {
 
 constexpr double kDirNudge = 1e-8;
-constexpr double kDirDegree = 0.01745329251994328;
+constexpr double kDirDegree = Vorn::Math::kRadiansPerDegree;
 
 double dir_parallel_sine(const double* tols) { return std::sin(tols[2] * kDirDegree); }
 

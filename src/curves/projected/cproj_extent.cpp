@@ -31,7 +31,7 @@ using Vorn::Math::Vector3;
 namespace {
 
 constexpr double kCprojUnset = 1e19;
-constexpr double kCprojDegrees = 57.29577951308235;
+constexpr double kCprojDegrees = Vorn::Math::kDegreesPerRadian;
 
 // Box of a curve record along three unit axes: for each axis the least and
 // greatest coordinate, found from samples and refined around the extreme

@@ -27,7 +27,7 @@ using Vorn::Math::Vector3;
 
 namespace {
 
-constexpr double kCprojToDegrees = 57.29577951308235;
+constexpr double kCprojToDegrees = Vorn::Math::kDegreesPerRadian;
 constexpr double kGapFillTextHeight = 0.1;
 constexpr int kGapMarker = 3;   // marker type of a gap's middle
 constexpr int kGapView = -1;    // the current view

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kCprojViewDegrees = 57.29577951308235;
+constexpr double kCprojViewDegrees = Vorn::Math::kDegreesPerRadian;
 
 std::string CprojPieceKey(const CPROJ_project_curve_s& c) {
   char text[48];

@@ -17,12 +17,13 @@
 #include "document/update.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "numerics/scale.h"
 
 using Vorn::Math::Vector3;
 
 namespace {
 
-constexpr double kCprojPointDegrees = 57.29577951308235;
+constexpr double kCprojPointDegrees = Vorn::Math::kDegreesPerRadian;
 
 std::string CprojGroupingKey(const CPROJ_project_curve_s& c) {
   char text[48];

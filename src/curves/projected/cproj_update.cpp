@@ -54,7 +54,7 @@ using Vorn::FEATURE_RECORD;
 namespace {
 
 constexpr const char* kUpdateSource = "cproj_update";
-constexpr double kDegreesToRadians = 0.01745329251994328;
+constexpr double kDegreesToRadians = Vorn::Math::kRadiansPerDegree;
 constexpr int kPrefilterTargets = 10;
 constexpr int kPrefilterVersionBit = 0x4000;
 

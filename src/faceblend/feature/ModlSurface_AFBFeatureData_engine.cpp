@@ -43,7 +43,7 @@ using namespace ModlMath;
 
 namespace {
 
-constexpr double kRadians = 0.01745329251994328;
+constexpr double kRadians = Vorn::Math::kRadiansPerDegree;
 constexpr int kNoLawSpine = 671128;
 constexpr int kNoLawDefinition = 671129;
 constexpr int kConstantLaw = 1;

@@ -14,12 +14,13 @@
 #include "vxengine/vx_curve_edges.h"
 #include "vxengine/vx_edge_g1.h"
 #include "vxengine/vx_owners.h"
+#include "numerics/scale.h"
 
 namespace Vorn::ModlSurface {
 
 namespace afb_limits {
 
-constexpr double kRadians = 0.01745329251994328;
+constexpr double kRadians = Vorn::Math::kRadiansPerDegree;
 
 bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 

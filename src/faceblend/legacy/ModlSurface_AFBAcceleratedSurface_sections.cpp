@@ -39,7 +39,7 @@ using Math::Vector3;
 using ModlMath::AfbHelper;
 
 constexpr double kSnap = 1e-5;
-constexpr double kDegree = 0.01745329251994328;
+constexpr double kDegree = Vorn::Math::kRadiansPerDegree;
 
 Vector3 Of(const VX_VECTOR_s& v) { return Vector3{v.x, v.y, v.z}; }
 

@@ -35,7 +35,7 @@ namespace Vorn::ModlSurface {
 
 namespace afb_curves {
 
-constexpr double kDegree = 0.01745329251994328;
+constexpr double kDegree = Vorn::Math::kRadiansPerDegree;
 
 // Records of the edges over the edges (part lengths), lines with the
 // identity map; edges that give none are skipped.

@@ -22,6 +22,7 @@
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_patch_queries.h"
+#include "numerics/scale.h"
 
 namespace Vorn::ModlMath {
 
@@ -32,7 +33,7 @@ using afb_washout::CurvePoint;
 using afb_washout::NearestParameter;
 using afb_washout::Vx;
 
-constexpr double kDegrees = 57.29577951308235;
+constexpr double kDegrees = Vorn::Math::kDegreesPerRadian;
 constexpr int kChainSamples = 50;
 
 const Error::CatchPolicy kKernelEnds{Error::passes_unless_kernel};

@@ -2,11 +2,12 @@
 // Helpers shared by the triangulation modules.
 
 #include "foundry/om.h"
+#include "numerics/scale.h"
 
 namespace Vorn::ModlUtils {
 
 // Degrees to radians.
-inline constexpr double kDegrees = 0.01745329251994328;
+inline constexpr double kDegrees = Vorn::Math::kRadiansPerDegree;
 
 // The object as a T, null for null, a dead object or one of another class.
 template <class T>

@@ -8,6 +8,7 @@
 #include "foundry/errors.h"
 #include "sheets/developable/fit_dev.h"
 #include "sheets/developable/fit_dev_cd.h"
+#include "numerics/scale.h"
 
 // Raises the module's failure with its text.
 #define FIT_DEV_RAISE(text) ERROR_raise(__FILE__, __LINE__, FIT_DEV_ERR, "%s", text)
@@ -15,8 +16,8 @@
 namespace fit_dev {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadToDeg = 57.29577951308235;
-constexpr double kDegToRad = 0.01745329251994328;
+constexpr double kRadToDeg = Vorn::Math::kDegreesPerRadian;
+constexpr double kDegToRad = Vorn::Math::kRadiansPerDegree;
 
 // Runs an entry point's body and answers its code, or 1 when anything was
 // raised inside: every raised error (internal ones, foreign exceptions as

@@ -20,7 +20,7 @@ namespace Vorn::ModlSurface {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308235;
+constexpr double kDegreesPerRadian = Vorn::Math::kDegreesPerRadian;
 
 // Position and first derivative of a kernel curve at t.
 bool CurveDerivative(int curve, double t, VX_VECTOR_s d[2]) {

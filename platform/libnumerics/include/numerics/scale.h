@@ -46,3 +46,14 @@ double EQ_ask_number_tolerance(void);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+namespace Vorn::Math {
+// The angle factors stored values and their formulas are written with:
+// degrees to radians and back. Each is a few units in the last place off
+// the double nearest pi / 180 and 180 / pi; code that wants those writes
+// M_PI / 180.0.
+inline constexpr double kRadiansPerDegree = 0.01745329251994328;
+inline constexpr double kDegreesPerRadian = 57.29577951308235;
+}  // namespace Vorn::Math
+#endif

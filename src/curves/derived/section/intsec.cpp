@@ -45,7 +45,7 @@ namespace {
 
 namespace vm = Vorn::Math;
 
-constexpr double kIntsecDegree = 0.01745329251994328;
+constexpr double kIntsecDegree = Vorn::Math::kRadiansPerDegree;
 
 // Nearest integer, halves away from zero.
 long long IntsecNearest(double x) {

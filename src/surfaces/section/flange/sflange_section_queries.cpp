@@ -32,7 +32,7 @@ using Vorn::Error::KernelCode;
 namespace sflange_guide {
 namespace {
 
-constexpr double kDegree = 0.01745329251994328;
+constexpr double kDegree = Vorn::Math::kRadiansPerDegree;
 
 // The first crossing of the curve with the plane {normal, normal . point}
 // from start, else from the curve's start.

@@ -33,7 +33,7 @@ using Vorn::Math::Orientation;
 
 namespace {
 
-constexpr double kDegree = 0.01745329251994328;
+constexpr double kDegree = Vorn::Math::kRadiansPerDegree;
 
 double RadiusLawAt(int law, double t) {
   double out[4] = {0.0, 0.0, 0.0, 0.0};

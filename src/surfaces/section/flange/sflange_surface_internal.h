@@ -8,6 +8,7 @@
 #include "reckon/bsurface_ops.h"
 #include "reckon/law_fit.h"
 #include "surfaces/section/flange/sflange_sections.h"
+#include "numerics/scale.h"
 
 namespace sflange_surface {
 
@@ -16,7 +17,7 @@ namespace M = Vorn::Math;
 
 using Vorn::Error::KernelCode;
 
-constexpr double kRadians = 0.01745329251994328;
+constexpr double kRadians = Vorn::Math::kRadiansPerDegree;
 
 using BSurfRecord = Vorn::Owned<BSURF_DATA, ev4350>;
 
