@@ -209,13 +209,19 @@ TEST(KernelBlendMitersSolids, ABlockOnAPlateIsJoinedToItBetweenTheLimits) {
 // blend makes one body of the plate and the sheet. Its rounds run from the
 // limit x 50 mm to the miter plane x + y = 85 mm and from there to y 30 mm;
 // the sheet is cut back to the round's contact, the strip below it bounds
-// the solid. On a plate too short for the right's round the contact runs
-// off it: the fault range, nothing changed.
+// the solid. Limit topologies there (a solid's face across the front, a
+// sheet's across the right) keep the same. On a plate too short for the
+// right's round the contact runs off it: the fault range, nothing changed.
 TEST(KernelBlendMitersSolids, ASheetWallOnAPlateIsMiteredIntoIt) {
   const int entities = Entities();
   const double r = kR, top = 10 * kMm;
-  for (const double depth : {60.0, 20.0}) {
-    SCOPED_TRACE(depth);
+  const struct {
+    double depth;
+    bool topologies;  // limit topologies at x 50 mm (a solid's face) and y 30 mm (a sheet's), else planes
+  } cases[] = {{60, false}, {60, true}, {20, false}};
+  for (const auto& c : cases) {
+    const double depth = c.depth;
+    SCOPED_TRACE(testing::Message() << depth << (c.topologies ? ", topologies" : ", planes"));
     const fixtures::KernelBody plate = fixtures::make_block(100, depth, 10);
     fixtures::Placement on;
     on.origin[0] = 30;
@@ -232,9 +238,20 @@ TEST(KernelBlendMitersSolids, ASheetWallOnAPlateIsMiteredIntoIt) {
     VX_FACE_make_blend_o_init(&o);
     o.radius = r;
     o.sharp_edges = 22201;
-    o.have_limit_planes = true;
-    o.limit_planes[0] = planes[0];
-    o.limit_planes[1] = planes[1];
+    fixtures::Placement at;
+    at.origin[0] = 50;
+    const fixtures::KernelBody cutter = fixtures::make_block(10, 20, 30, fixtures::kMillimetre, at);
+    int cut_surf = Plane({0, 0.03, 0}, {0, 1, 0}), cut_sheet = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(cut_surf, VX_UVBOX_s{{-0.03, 0.06, 0.03, 0.09}}, &cut_sheet), 0);
+    int topols[2] = {cutter.face("left"), FaceAt(cut_sheet, {0.075, 0.03, 0.01})};
+    if (c.topologies) {
+      o.n_limit_topols = 2;
+      o.limit_topols = topols;
+    } else {
+      o.have_limit_planes = true;
+      o.limit_planes[0] = planes[0];
+      o.limit_planes[1] = planes[1];
+    }
     const double volume = fx::Amount(plate.body);
     const int before = Entities();
     fx::Made m;
@@ -267,9 +284,83 @@ TEST(KernelBlendMitersSolids, ASheetWallOnAPlateIsMiteredIntoIt) {
       EXPECT_NE(strip, FaceAt(body, {0.06, 0.015, 0.02}));
     }
     fixtures::delete_kernel_bodies(0);
-    for (int b : {plate.body, sheet})
+    for (int b : {plate.body, sheet, cut_sheet, cut_surf})
       if (Alive(b)) VX_ENTITY_delete(1, &b);
     VX_ENTITY_delete(2, planes);
+  }
+  EXPECT_EQ(VXP_entity_count(), entities);
+}
+
+
+// A plate (100 x 90 x 10 mm) with a sheet wall standing on it along
+// y = 20 mm, both open at x = 0 and 100 mm. Limit topologies, the face
+// x = 20 mm of a solid block and a sheet's face at x = 80 mm, each keep the
+// piece at the middle of the blend within the limit planes: the solid's
+// face with a plane at 60 mm keeps 20 to 60 mm, the sheet's with a plane at
+// 40 mm 40 to 80 mm, the two 20 to 80 mm; one alone leaves the walls' open
+// end (the fault range). One body of the solid and the sheet, the round
+// between the limits, the corner past them.
+TEST(KernelBlendMitersSolids, LimitTopologiesOnASolidAndASheetWall) {
+  const int entities = Entities();
+  const struct {
+    const char* name;
+    bool solid_face, sheet_face, planes;
+    double from, to;  // the round's stretch
+    int fault;
+  } cases[] = {
+      {"a solid's face", true, false, true, 0.02, 0.06, VX_fxf_fault_no_fault_c},
+      {"a sheet's face", false, true, true, 0.04, 0.08, VX_fxf_fault_no_fault_c},
+      {"one of each", true, true, false, 0.02, 0.08, VX_fxf_fault_no_fault_c},
+      {"a solid's face alone", true, false, false, 0, 0, VX_fxf_fault_range_c},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::KernelBody plate = fixtures::make_block(100, 90, 10);
+    int surf = Plane({0, 0.02, 0.01}, {0, 1, 0}), wall = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0.0, 0.0, 0.03, 0.1}}, &wall), 0);
+    fixtures::Placement at;
+    at.origin[0] = 20;
+    const fixtures::KernelBody cutter = fixtures::make_block(10, 60, 60, fixtures::kMillimetre, at);
+    int sheet_surf = Plane({0.08, 0, 0}, {1, 0, 0}), sheet = 0;
+    ASSERT_EQ(VX_SURF_make_sheet_body(sheet_surf, VX_UVBOX_s{{-0.07, -0.07, 0.07, 0.07}}, &sheet), 0);
+    std::vector<int> topols;
+    if (c.solid_face) topols.push_back(cutter.face("left"));
+    if (c.sheet_face) topols.push_back(FaceAt(sheet, {0.08, 0.03, 0.02}));
+    const int face = FaceAt(wall, {0.05, 0.02, 0.02});
+    // A plane keeps the side of the other limit.
+    int planes[2] = {Plane({0.04, 0, 0}, {1, 0, 0}), Plane({0.06, 0, 0}, {-1, 0, 0})};
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.n_limit_topols = int(topols.size());
+    o.limit_topols = topols.data();
+    o.have_limit_planes = c.planes;
+    o.limit_planes[0] = !c.planes ? 0 : c.solid_face ? planes[1] : planes[0];
+    const int before = Entities();
+    fx::Made m;
+    ASSERT_EQ(Blend({plate.face("top")}, {face}, false, o, &m), 0);
+    EXPECT_EQ(m.fault.fault, c.fault);
+    if (m.fault.fault != VX_fxf_fault_no_fault_c) {
+      EXPECT_EQ(m.n_sheets, 0);
+      EXPECT_EQ(Entities(), before);
+    } else {
+      ASSERT_EQ(m.n_sheets, 1);
+      const int body = m.sheets[0];
+      EXPECT_EQ(fixtures::check_body(body), "");
+      int type = 0;
+      ASSERT_EQ(VX_BODY_ask_type(body, &type), 0);
+      EXPECT_EQ(type, VX_BODY_type_general_c);
+      const double length = c.to - c.from;
+      EXPECT_NEAR(m.area(), M_PI / 2 * kR * length, 1e-6 * kR * length);
+      // The round about its axis between the limits; past them the wall
+      // still stands on the plate.
+      EXPECT_NEAR(fx::RangeTo(body, {0.05, 0.02 + kR, 0.01 + kR}), kR, 1e-7);
+      EXPECT_LT(fx::RangeTo(body, {c.from - 0.005, 0.02, 0.01}), 1e-7);
+      EXPECT_LT(fx::RangeTo(body, {c.to + 0.005, 0.02, 0.01}), 1e-7);
+    }
+    fixtures::delete_kernel_bodies(0);
+    for (int b : {plate.body, wall, sheet, surf, sheet_surf, planes[0], planes[1]})
+      if (Alive(b)) VX_ENTITY_delete(1, &b);
   }
   EXPECT_EQ(VXP_entity_count(), entities);
 }
