@@ -164,6 +164,9 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
  public:
   AFBFeatureData();
   // Loads the record's parameters (PopulateParmsData; its status is not kept).
+  // A kernel failure while loading (the walls' bodies, the spine made from
+  // them) is raised as the host's handler raises it (820000 + n), also when
+  // the kernel only answered it: the update answers that code.
   explicit AFBFeatureData(FEATURE_RECORD* record);
   ~AFBFeatureData() override;
   AFBFeatureData(const AFBFeatureData&) = delete;

@@ -469,14 +469,14 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       Handle(Geom_Surface) surface;
       VX_UVBOX_s box{};
       // Blended across sharp edges of a side, each stretch on its own and
-      // the stretches mitered (the sheet alone, or sewn into one solid).
+      // the stretches mitered (the sheet alone, or sewn into the walls).
       const bool one_solid =
           bodies.size() == 1 && TopExp_Explorer(get(bodies[0]).shape, TopAbs_SOLID).More();
       bool all_sheets = true;
       for (int body : bodies) all_sheets = all_sheets && !TopExp_Explorer(get(body).shape, TopAbs_SOLID).More();
       const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
       const std::optional<fblend::Stretches> sharp =
-          !o.user_surface && (!attach || one_solid || all_sheets) && o.sharp_edges == 22201
+          !o.user_surface && o.sharp_edges == 22201
               ? fblend::SharpStretches(sides, reversed, SmoothAngle(o))
               : std::nullopt;
       bool mitered = false;
@@ -503,12 +503,16 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
             // Limits keep the stretch between them.
             for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
             if (attached_limits) fblend::LimitAttached(o, {get(bodies[0]).shape}, &outcome, reach, tolerance);
-          } else {
+          } else if (all_sheets) {
             std::vector<TopoDS_Shape> walls;
             for (int body : bodies) walls.push_back(get(body).shape);
             outcome = fblend::MitersAttachedSheets(made, sides, walls, tolerance);
             for (const fblend::StretchRun& r : made.runs) outcome.stretch_surfaces.push_back(r.surface);
             if (attached_limits) fblend::LimitAttached(o, walls, &outcome, reach, tolerance);
+          } else {
+            // Several solids, or solids and sheets: united and closed off by
+            // the walls or the limits.
+            outcome = fblend::MitersAttachedSolids(o, made, sides, bodies, largest, tolerance);
           }
           for (const fblend::StretchRun& r : made.runs) blend_surfaces.push_back(r.surface);
           const auto miters = made.miters;
@@ -521,6 +525,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       } catch (const Fault& f) {
         // A limit that keeps none of it is the answer whichever way it is made.
         if (!attach || f.token == VX_fxf_fault_limit_c || f.token == VX_fxf_fault_cap_c) throw;
+        // Over several solids, or solids and sheets, the miter's own fault
+        // is the answer: walked whole, the side turns at its sharp edges.
+        if (!one_solid && !all_sheets) throw;
         // Sewn in, a mitered blend not made (nothing closed off) is walked
         // along the whole side.
         made = Made{};

@@ -303,6 +303,28 @@ void ApplyChange(const TopoDS_Shape& before, const TopoDS_Shape& taken, const To
 Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& options, const Side sides[2], const std::vector<int>& bodies,
                             const Handle(Geom_Surface)& surface, const VX_UVBOX_s& box, const CutBox* known,
                             double size, double tolerance);
+// A blend as the change to several solids (or solids and sheets) sees it:
+// its faces, their surfaces (the first the outcome's blend surface) and
+// stations along it, each a section's middle and its two ends (the contacts
+// when `known`, else ends across the caller's surface).
+struct SolidsBlend {
+  struct Station {
+    gp_Pnt mid, ends[2];
+  };
+  std::vector<TopoDS_Face> faces;
+  std::vector<Handle(Geom_Surface)> surfaces;
+  std::vector<Station> stations;
+  bool known = true;
+};
+// The change LimitAttachedSolids makes, for any such blend: within the
+// limits when there are any, else wherever the walls close it off (the
+// fault range when nothing does).
+Outcome SolidsChange(const VX_FACE_make_blend_o_s& options, const Side sides[2], const std::vector<int>& bodies,
+                     const SolidsBlend& blend, double size, double tolerance);
+// A mitered blend sewn into the walls of several solids, or of solids and
+// sheets: the stations of each stretch where its faces are kept.
+Outcome MitersAttachedSolids(const VX_FACE_make_blend_o_s& options, const Made& made, const Side sides[2],
+                             const std::vector<int>& bodies, double size, double tolerance);
 // The blend faces of a worked-out result.
 std::vector<TopoDS_Face> BlendFacesOf(const Outcome& outcome);
 // A limit topology as a cutting tool: a face or body as it is, an edge

@@ -66,19 +66,21 @@ TopoDS_Shape United(const std::vector<TopoDS_Shape>& walls, double tolerance, BR
 // ball's side of it: what lies between the blend and the walls, closed off
 // by them and the limits short of the box of the space (`room`). With
 // topologies, of those the pieces at the blend's middle.
-TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const std::vector<TopoDS_Shape>& topologies,
+TopoDS_Shape Between(const TopoDS_Shape& shape, const SolidsBlend& blend, const std::vector<TopoDS_Shape>& topologies,
                      const std::vector<TopoDS_Shape>& sheets, const std::vector<gp_Pnt>& ball_side, const gp_Pnt& middle,
                      const Bnd_Box& room, double tolerance) {
   std::vector<TopoDS_Shape> kept;
   if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) return CompoundOf(kept);
   TopTools_ListOfShape args, tools;
   args.Append(shape);
-  tools.Append(blend);
+  for (const TopoDS_Face& f : blend.faces) tools.Append(f);
   for (const TopoDS_Shape& t : topologies) tools.Append(t);
   for (const TopoDS_Shape& t : sheets) tools.Append(t);
   BRepAlgoAPI_Splitter split;
   SplitOrFault(split, args, tools, tolerance);
-  const Handle(Geom_Surface) on = BRep_Tool::Surface(blend);
+  auto on = [&](const Handle(Geom_Surface)& s) {
+    return std::find(blend.surfaces.begin(), blend.surfaces.end(), s) != blend.surfaces.end();
+  };
   const TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(middle).Vertex();
   for (TopExp_Explorer x(split.Shape(), TopAbs_SOLID); x.More(); x.Next()) {
     bool holds = false;
@@ -90,7 +92,7 @@ TopoDS_Shape Between(const TopoDS_Shape& shape, const TopoDS_Face& blend, const 
     // Bounded by the blend, not only touching it along a contact.
     bool bounded = false;
     for (TopExp_Explorer f(x.Current(), TopAbs_FACE); f.More() && !bounded; f.Next())
-      bounded = BRep_Tool::Surface(TopoDS::Face(f.Current())) == on;
+      bounded = on(BRep_Tool::Surface(TopoDS::Face(f.Current())));
     if (!bounded) continue;
     // Closed off short of the space's own box.
     Bnd_Box piece;
@@ -134,6 +136,32 @@ using namespace face_blend_limits_solids;
 Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2], const std::vector<int>& bodies,
                             const Handle(Geom_Surface)& surface, const VX_UVBOX_s& box, const CutBox* known,
                             double size, double tolerance) {
+  // The blend face over its box, from contact to contact.
+  const double* b = known ? known->box : box.param;
+  BRepBuilderAPI_MakeFace whole(surface, b[0], b[2], b[1], b[3], tolerance);
+  if (!whole.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  SolidsBlend blend;
+  blend.faces = {whole.Face()};
+  blend.surfaces = {surface};
+  blend.known = known != nullptr;
+  // Stations along the blend (on the caller's surface, whose contacts are
+  // not known, across its middle).
+  const int across = known && !known->contacts[0].empty() ? known->contacts[0].front().first : 0;
+  auto at = [&](double c, double t) {
+    const double a = b[across] + (b[across + 2] - b[across]) * c;
+    const double l = b[1 - across] + (b[3 - across] - b[1 - across]) * t;
+    return across == 0 ? surface->Value(a, l) : surface->Value(l, a);
+  };
+  constexpr int kStations = 64;
+  for (int i = 0; i <= kStations; ++i) {
+    const double t = double(i) / kStations;
+    blend.stations.push_back({at(0.5, t), {at(0.0, t), at(1.0, t)}});
+  }
+  return SolidsChange(o, sides, bodies, blend, size, tolerance);
+}
+
+Outcome SolidsChange(const VX_FACE_make_blend_o_s& o, const Side sides[2], const std::vector<int>& bodies,
+                     const SolidsBlend& blend, double size, double tolerance) {
   std::vector<TopoDS_Shape> solids, sheets;
   for (int b : bodies) (TopExp_Explorer(get(b).shape, TopAbs_SOLID).More() ? solids : sheets).push_back(get(b).shape);
   if (solids.empty()) fail(VX_ERROR_bad_value);
@@ -146,46 +174,33 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
       for (const TopoDS_Shape& i : Images(history, get(f).shape)) side_faces[k].push_back(i);
   if (side_faces[0].empty() || side_faces[1].empty()) throw Fault{VX_fxf_fault_wall_c, {}};
   const TopoDS_Compound wall_of[2] = {CompoundOf(side_faces[0]), CompoundOf(side_faces[1])};
-  // The blend face over its box, from contact to contact.
-  const double* b = known ? known->box : box.param;
-  BRepBuilderAPI_MakeFace whole(surface, b[0], b[2], b[1], b[3], tolerance);
-  if (!whole.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
-  const TopoDS_Face blend = whole.Face();
+  const TopoDS_Compound faces = CompoundOf(std::vector<TopoDS_Shape>(blend.faces.begin(), blend.faces.end()));
   Bnd_Box extent;
-  BRepBndLib::Add(blend, extent);
+  BRepBndLib::Add(faces, extent);
   if (!(size > 0.0)) size = 0.5 * std::sqrt(extent.SquareExtent());
-  // Stations along the blend whose section's middle lies on every limit's
-  // kept side and whose contacts lie on the walls (on the caller's surface,
-  // whose contacts are not known: the middle within twice its size of both
-  // walls); at each, the point on the ball's side (halfway from the
-  // section's middle to its chord's). The middle of those kept stands for
-  // the blend's.
-  const int across = known && !known->contacts[0].empty() ? known->contacts[0].front().first : 0;
-  auto at = [&](double c, double t) {
-    const double a = b[across] + (b[across + 2] - b[across]) * c;
-    const double l = b[1 - across] + (b[3 - across] - b[1 - across]) * t;
-    return across == 0 ? surface->Value(a, l) : surface->Value(l, a);
-  };
+  // The stations whose section's middle lies on every limit's kept side and
+  // whose contacts lie on the walls (on the caller's surface: the middle
+  // within twice its size of both walls); at each, the point on the ball's
+  // side (halfway from the section's middle to its chord's). The middle of
+  // those kept stands for the blend's.
   auto from_wall = [&](const gp_Pnt& q, int k) { return Distance(BRepBuilderAPI_MakeVertex(q).Vertex(), wall_of[k]); };
-  const std::vector<Limit> cuts = PlaneAndCapLimits(o, {blend});
+  const std::vector<Limit> cuts = PlaneAndCapLimits(o, blend.faces);
   std::vector<gp_Pnt> kept, ball_side;
-  constexpr int kStations = 64;
   bool on_walls = false;
-  for (int i = 0; i <= kStations; ++i) {
-    const double t = double(i) / kStations;
-    const gp_Pnt mid = at(0.5, t), ends[2] = {at(0.0, t), at(1.0, t)};
+  for (const SolidsBlend::Station& st : blend.stations) {
+    const gp_Pnt& mid = st.mid;
     const double on = 10 * tolerance;
     const bool between =
-        known ? (from_wall(ends[0], 0) <= on && from_wall(ends[1], 1) <= on) ||
-                    (from_wall(ends[0], 1) <= on && from_wall(ends[1], 0) <= on)
-              : from_wall(mid, 0) <= 2 * size + tolerance && from_wall(mid, 1) <= 2 * size + tolerance;
+        blend.known ? (from_wall(st.ends[0], 0) <= on && from_wall(st.ends[1], 1) <= on) ||
+                          (from_wall(st.ends[0], 1) <= on && from_wall(st.ends[1], 0) <= on)
+                    : from_wall(mid, 0) <= 2 * size + tolerance && from_wall(mid, 1) <= 2 * size + tolerance;
     if (!between) continue;
     on_walls = true;
     bool in = true;
     for (const Limit& c : cuts) in = in && c.keeps(mid);
     if (!in) continue;
     kept.push_back(mid);
-    ball_side.push_back(gp_Pnt(0.5 * (mid.XYZ() + 0.5 * (ends[0].XYZ() + ends[1].XYZ()))));
+    ball_side.push_back(gp_Pnt(0.5 * (mid.XYZ() + 0.5 * (st.ends[0].XYZ() + st.ends[1].XYZ()))));
   }
   // No station between the walls is the blend's range; none kept, the limits'.
   if (!on_walls) throw Fault{VX_fxf_fault_range_c, {}};
@@ -207,8 +222,8 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
   for (const TopoDS_Shape& side : LimitHalfSpaces(o)) space = Boolean(BRepAlgoAPI_Common(space, side), tolerance);
   std::vector<TopoDS_Shape> topologies;
   for (int i = 0; i < o.n_limit_topols; ++i) {
-    topologies.push_back(LimitTopologyTool(o.limit_topols[i], {blend}, 2.0 * size));
-    if (Distance(topologies.back(), blend) > 10 * tolerance) throw Fault{VX_fxf_fault_limit_c, {o.limit_topols[i]}};
+    topologies.push_back(LimitTopologyTool(o.limit_topols[i], blend.faces, 2.0 * size));
+    if (Distance(topologies.back(), faces) > 10 * tolerance) throw Fault{VX_fxf_fault_limit_c, {o.limit_topols[i]}};
   }
   // What lies between the blend and the walls: material taken off, space
   // filled; neither is a blend the walls and limits do not close.
@@ -218,7 +233,8 @@ Outcome LimitAttachedSolids(const VX_FACE_make_blend_o_s& o, const Side sides[2]
                                      sheets, ball_side, middle, room, tolerance);
   if (!TopExp_Explorer(taken, TopAbs_SOLID).More() && !TopExp_Explorer(added, TopAbs_SOLID).More())
     throw Fault{VX_fxf_fault_range_c, {}};
-  Outcome outcome{TopoDS_Shape(), surface, {}, {}};
+  Outcome outcome{TopoDS_Shape(), blend.surfaces.front(), {}, {}};
+  outcome.stretch_surfaces.assign(blend.surfaces.begin() + 1, blend.surfaces.end());
   ApplyChange(united, taken, added, &outcome, tolerance);
   if (BlendFacesOf(outcome).empty()) throw Fault{VX_fxf_fault_range_c, {}};
   history.Merge(outcome.history);

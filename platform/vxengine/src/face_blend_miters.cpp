@@ -46,16 +46,51 @@ gp_Vec WallNormal(int face, bool reversed, const gp_Pnt& p) {
   return n;
 }
 
-// The edges two faces share.
+// Edges of faces of separate bodies this close at their ends and middles
+// lie along one another (kernel lengths).
+constexpr double kAlongGap = 1e-6;
+
+// Whether two edges run along one another: ends and middles together.
+bool Coincident(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  BRepAdaptor_Curve ca(a), cb(b);
+  const gp_Pnt a0 = ca.Value(ca.FirstParameter()), a1 = ca.Value(ca.LastParameter());
+  const gp_Pnt b0 = cb.Value(cb.FirstParameter()), b1 = cb.Value(cb.LastParameter());
+  const bool ends = (a0.Distance(b0) <= kAlongGap && a1.Distance(b1) <= kAlongGap) ||
+                    (a0.Distance(b1) <= kAlongGap && a1.Distance(b0) <= kAlongGap);
+  if (!ends) return false;
+  const gp_Pnt am = ca.Value(0.5 * (ca.FirstParameter() + ca.LastParameter()));
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(am).Vertex(), b);
+  return d.IsDone() && d.NbSolution() > 0 && d.Value() <= kAlongGap;
+}
+
+// Whether the face holds the edge, or an edge along it when the face lies
+// in another body.
+bool OnFace(int face, const TopoDS_Edge& e) {
+  for (TopExp_Explorer x(get(face).shape, TopAbs_EDGE); x.More(); x.Next())
+    if (x.Current().IsSame(e)) return true;
+  if (tag_of_shape(e) && get(tag_of_shape(e)).body == get(face).body) return false;
+  for (TopExp_Explorer x(get(face).shape, TopAbs_EDGE); x.More(); x.Next())
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(x.Current())) && Coincident(TopoDS::Edge(x.Current()), e)) return true;
+  return false;
+}
+
+// The edges two faces share; of faces of separate bodies, a's edges that run
+// along one of b's (walls of several solids or sheets side by side).
 std::vector<TopoDS_Edge> SharedEdges(int a, int b) {
   std::vector<TopoDS_Edge> out;
   TopTools_IndexedMapOfShape mine;
   TopExp::MapShapes(get(a).shape, TopAbs_EDGE, mine);
   TopTools_IndexedMapOfShape theirs;
   TopExp::MapShapes(get(b).shape, TopAbs_EDGE, theirs);
-  for (int i = 1; i <= mine.Extent(); ++i)
-    if (theirs.Contains(mine(i)) && !BRep_Tool::Degenerated(TopoDS::Edge(mine(i))))
-      out.push_back(TopoDS::Edge(mine(i)));
+  const bool apart = get(a).body != get(b).body;
+  for (int i = 1; i <= mine.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(mine(i));
+    if (BRep_Tool::Degenerated(e)) continue;
+    bool along = theirs.Contains(e);
+    for (int j = 1; apart && !along && j <= theirs.Extent(); ++j)
+      along = !BRep_Tool::Degenerated(TopoDS::Edge(theirs(j))) && Coincident(e, TopoDS::Edge(theirs(j)));
+    if (along) out.push_back(e);
+  }
   return out;
 }
 
@@ -307,11 +342,9 @@ gp_Pln MiterPlane(const Stretches& s, size_t i, const Side sides[2], const bool 
   const std::vector<int>& theirs = s.faces[(i + 1) % s.faces.size()];
   int fa = 0, fb = 0;
   for (int f : mine)
-    for (TopExp_Explorer x(get(f).shape, TopAbs_EDGE); x.More() && !fa; x.Next())
-      if (x.Current().IsSame(e)) fa = f;
+    if (!fa && OnFace(f, e)) fa = f;
   for (int f : theirs)
-    for (TopExp_Explorer x(get(f).shape, TopAbs_EDGE); x.More() && !fb; x.Next())
-      if (x.Current().IsSame(e)) fb = f;
+    if (!fb && OnFace(f, e)) fb = f;
   if (!fa || !fb) throw Fault{VX_fxf_fault_unknown_c, {}};
   gp_Vec m = WallNormal(fa, reversed[k], p) - WallNormal(fb, reversed[k], p);
   if (tangent.Magnitude() > 1e-15) m -= tangent.Normalized() * m.Dot(tangent.Normalized());

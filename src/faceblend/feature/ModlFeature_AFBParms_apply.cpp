@@ -10,6 +10,7 @@
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/feature/afb_parms_internal.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "featurebase/body_tracking.h"
 #include "featurebase/board.h"
 #include "featurebase/solid_services.h"
@@ -37,13 +38,8 @@ constexpr int kNoBody = 4015310;
 constexpr int kTooManyFaces = 4015315;
 constexpr int kMinimumRadius = 4015317;
 
-std::vector<int> FacesOf(int body) {
-  std::vector<int> faces;
-  int n = 0;
-  KernelArray<int> list;
-  if (body && VX_BODY_ask_faces(body, &n, list.out()) == 0 && list.get()) faces.assign(list.get(), list.get() + n);
-  return faces;
-}
+// A result body's faces; a failed query stops the update.
+std::vector<int> FacesOf(int body) { return ModlSurface::afb_kernel::List(VX_BODY_ask_faces, body); }
 
 // Faces of a body into faces; the kernel's code when it cannot say.
 int AskFaces(int body, std::vector<int>& faces) {
@@ -164,7 +160,8 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
       int tagGroup = 0;
       FREC_create_and_add_feature_tag(frec, b, &tagGroup);
       const std::vector<int> faces = FacesOf(b);
-      if (tagGroup && !faces.empty()) VX_GROUP_add_entities(tagGroup, int(faces.size()), faces.data());
+      if (tagGroup && !faces.empty())
+        ModlSurface::afb_kernel::Vx(VX_GROUP_add_entities(tagGroup, int(faces.size()), faces.data()));
     }
   } else {
     std::vector<int> faces;

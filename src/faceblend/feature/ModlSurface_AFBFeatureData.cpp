@@ -8,6 +8,7 @@
 #include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "faceblend/sheet/afb_option_nodes.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -39,13 +40,14 @@ void DeleteIfAlive(int tag) {
   if (Alive(tag)) VX_ENTITY_delete(1, &tag);
 }
 
-// The distinct bodies of the faces, in order of first appearance.
+// The distinct bodies of the faces, in order of first appearance; a face
+// the kernel cannot place raises its failure.
 std::vector<int> BodiesOf(const std::vector<int>& faces) {
   std::vector<int> bodies;
   for (int f : faces) {
     int body = 0;
-    if (f && VX_FACE_ask_body(f, &body) == 0 && body && std::find(bodies.begin(), bodies.end(), body) == bodies.end())
-      bodies.push_back(body);
+    if (f) afb_kernel::Vx(VX_FACE_ask_body(f, &body));
+    if (body && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
   }
   return bodies;
 }
@@ -161,7 +163,10 @@ void AFBFeatureData::SetBlendFaceOrigination(const AFBBlendFaceOrigination& orig
     std::vector<unsigned> converted;
     for (unsigned s : sources) {
       int kind = 0;
-      if (!Alive(int(s)) || VX_ENTITY_ask_class(int(s), &kind) != 0) continue;
+      logical is = false;
+      if (s) afb_kernel::Vx(VX_ENTITY_is(int(s), &is));
+      if (!is) continue;
+      afb_kernel::Vx(VX_ENTITY_ask_class(int(s), &kind));
       const unsigned parent = FindParentTrimObject(int(s));
       if (kind == VX_CLASS_plane || kind == VX_CLASS_fin || parent) {
         converted.push_back(parent);

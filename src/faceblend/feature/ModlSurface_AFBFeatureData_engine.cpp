@@ -16,6 +16,7 @@
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -40,6 +41,7 @@
 namespace Vorn::ModlSurface {
 
 using namespace ModlMath;
+using afb_kernel::Vx;
 
 namespace {
 
@@ -84,26 +86,30 @@ bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
 namespace afb_engine {
 
 // The record as a kernel B-curve on the record's parameters (the plain
-// conversion when no B-curve is made); 0 when it does not convert.
+// conversion when no B-curve is made); 0 when it does not convert. A kernel
+// failure on the way is raised: the update stops there.
 int KernelSpineOf(const OZ_CURVE_struct_s* record, double tolerance) {
   // Each curve made is owned until it is handed out, also when a kernel
   // failure is raised.
   ScratchEntity converted;
   int made = 0;
-  if (TraceConvertWBToKernvexCurve(record, &made) != 0 || !made) return 0;
-  converted.reset(made);
+  const int code = afb_kernel::Checked([&] {
+    const int status = TraceConvertWBToKernvexCurve(record, &made);
+    converted.reset(made);
+    return status;
+  });
+  if (code != 0 || !made) return 0;
   VX_INTERVAL_s own{};
   ScratchEntity bcurve;
   logical exact = false;
   made = 0;
-  const int code = VX_CURVE_ask_interval(converted.get(), &own) != 0
-                       ? 1
-                       : VX_CURVE_make_bcurve(converted.get(), own, false, false, tolerance, &made, &exact);
-  if (code != 0 || !made) return converted.release();
+  Vx(VX_CURVE_ask_interval(converted.get(), &own));
+  Vx(VX_CURVE_make_bcurve(converted.get(), own, false, false, tolerance, &made, &exact));
+  if (!made) return converted.release();
   bcurve.reset(made);
   double limits[2] = {0, 0};
   if (evcrvp(record, limits) == 0)
-    VX_BCURVE_reparameterise(bcurve.get(), VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
+    Vx(VX_BCURVE_reparameterise(bcurve.get(), VX_INTERVAL_s{limits[0], limits[1]}, nullptr));
   return bcurve.release();
 }
 
@@ -329,7 +335,7 @@ int AFBFeatureData::CreateVXBlendSurfaceData() {
   for (const AFBTrimObjectData* t : m_trimObjects)
     for (int face : FacesOf(t->m_trimFaceCollector)) {
       int body = 0;
-      if (VX_FACE_ask_body(face, &body) != 0) continue;
+      Vx(VX_FACE_ask_body(face, &body));
       if (holds(m_leftWallBodies, body)) {
         if (!holds(left, face)) left.push_back(face);
       } else if (holds(m_rightWallBodies, body) && !holds(right, face)) {
@@ -503,8 +509,8 @@ void AFBFeatureData::CheckMinRadiusCondition(const std::vector<std::pair<int, st
   for (const auto& [face, sources] : origination) {
     if (!sources.empty() && trim->IsTrimEntity(sources[0])) continue;
     int surf = 0;
-    if (VX_FACE_ask_surf(face, &surf) == 0 && surf && std::find(surfaces.begin(), surfaces.end(), surf) == surfaces.end())
-      surfaces.push_back(surf);
+    Vx(VX_FACE_ask_surf(face, &surf));
+    if (surf && std::find(surfaces.begin(), surfaces.end(), surf) == surfaces.end()) surfaces.push_back(surf);
   }
   const double radius = ValueOr(m_minimumRadius, 0.0) * pxsfac[0];
   for (int surf : surfaces) {

@@ -9,6 +9,7 @@
 
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "featurebase/references.h"
 #include "featurebase/track_label.h"
 #include "foundry/error_kit.h"
@@ -35,42 +36,43 @@ TRACK_origination* NewOrigination() {
 
 int CurveOfEdge(int edge) {
   int curve = 0;
-  if (VX_EDGE_ask_curve(edge, &curve) == 0 && curve) return curve;
-  return 0;
+  afb_kernel::Vx(VX_EDGE_ask_curve(edge, &curve));
+  return curve;
 }
 
 // Both curves meet at five points of the first within a tenth of the
 // modelling tolerance (kernel units).
 bool CurvesCoincide(int a, int b) {
   VX_INTERVAL_s range{};
-  if (!a || !b || VX_CURVE_ask_interval(a, &range) != 0) return false;
+  if (!a || !b) return false;
+  afb_kernel::Vx(VX_CURVE_ask_interval(a, &range));
   const double limit = srfc1[0] * 0.1 * pxsfac[0] + 1e-10;
   for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
     VX_VECTOR_s p{};
-    if (VX_CURVE_eval(a, range.low + f * (range.high - range.low), 0, &p) != 0) return false;
+    afb_kernel::Vx(VX_CURVE_eval(a, range.low + f * (range.high - range.low), 0, &p));
     int result = VX_range_result_no_result_c;
     VX_range_1_r_s r{};
-    if (VX_GEOM_range_vector(b, &p, nullptr, &result, &r) != 0 || result != VX_range_result_found_c ||
-        r.distance > limit)
-      return false;
+    afb_kernel::Vx(VX_GEOM_range_vector(b, &p, nullptr, &result, &r));
+    if (result != VX_range_result_found_c || r.distance > limit) return false;
   }
   return true;
 }
 
 // How many of the edge's ends and mid-point lie on the face.
 int EdgeOnFace(int edge, int face, double tolerance) {
+  if (!edge || !face) return 0;
   const int curve = CurveOfEdge(edge);
   VX_INTERVAL_s range{};
-  if (!edge || !face || !curve || VX_CURVE_ask_interval(curve, &range) != 0) return 0;
+  if (!curve) return 0;
+  afb_kernel::Vx(VX_CURVE_ask_interval(curve, &range));
   int on = 0;
   for (double f : {0.0, 0.5, 1.0}) {
     VX_VECTOR_s p{};
     int result = VX_range_result_no_result_c;
     VX_range_1_r_s r{};
-    if (VX_CURVE_eval(curve, range.low + f * (range.high - range.low), 0, &p) == 0 &&
-        VX_TOPOL_range_vector(face, &p, nullptr, &result, &r) == 0 && result == VX_range_result_found_c &&
-        r.distance < tolerance)
-      ++on;
+    afb_kernel::Vx(VX_CURVE_eval(curve, range.low + f * (range.high - range.low), 0, &p));
+    afb_kernel::Vx(VX_TOPOL_range_vector(face, &p, nullptr, &result, &r));
+    if (result == VX_range_result_found_c && r.distance < tolerance) ++on;
   }
   return on;
 }
@@ -80,13 +82,15 @@ int EdgeOnFace(int edge, int face, double tolerance) {
 // The edge lies along the u bound (low when asked, else high) of its face.
 bool AFBFeatureData::IsTangentHoldingLineEdge(int edge, bool low) const {
   const int curve = CurveOfEdge(edge);
-  const std::vector<int> faces = AFBUtility::KernelList(VX_EDGE_ask_faces, edge);
+  const std::vector<int> faces = afb_kernel::List(VX_EDGE_ask_faces, edge);
   int surf = 0, fin = 0;
-  if (!curve || faces.empty() || VX_FACE_ask_surf(faces[0], &surf) != 0 || !surf) return false;
+  if (!curve || faces.empty()) return false;
+  afb_kernel::Vx(VX_FACE_ask_surf(faces[0], &surf));
+  if (!surf) return false;
   VX_UVBOX_s box{}, finBox{};
-  if (VX_FACE_find_uvbox(faces[0], &box) != 0 || VX_EDGE_ask_first_fin(edge, &fin) != 0 ||
-      VX_FIN_find_uvbox(fin, &finBox) != 0)
-    return false;
+  afb_kernel::Vx(VX_FACE_find_uvbox(faces[0], &box));
+  afb_kernel::Vx(VX_EDGE_ask_first_fin(edge, &fin));
+  afb_kernel::Vx(VX_FIN_find_uvbox(fin, &finBox));
   if (std::fabs(finBox.param[2] - finBox.param[0]) <= EQ_ask_number_tolerance()) {
     if (std::fabs(finBox.param[0] - box.param[0]) < std::fabs(finBox.param[0] - box.param[2]))
       box.param[0] = finBox.param[0];
@@ -124,8 +128,8 @@ void AFBFeatureData::CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOriginatio
   if (!t) return;
   for (const auto& [face, sources] : origination) {
     std::vector<int> free;
-    for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, face))
-      if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1) free.push_back(e);
+    for (int e : afb_kernel::List(VX_FACE_ask_edges, face))
+      if (afb_kernel::List(VX_EDGE_ask_faces, e).size() == 1) free.push_back(e);
     const unsigned f = sources.empty() ? 0 : sources[0];
     const unsigned g = sources.size() < 2 ? 0 : sources[1];
     std::vector<int> left, right;
@@ -136,34 +140,38 @@ void AFBFeatureData::CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOriginatio
         right.push_back(e);
     }
     for (int e : free) {
-      TRACK_origination* o = NewOrigination();
+      // The sources first: a kernel failure on the way leaves no record.
+      std::vector<unsigned> from;
       if (f && !left.empty() && e == left.front()) {
-        o->AddTagSource(f);
+        from.push_back(f);
       } else if (g && !right.empty() && e == right.front()) {
-        o->AddTagSource(g);
+        from.push_back(g);
       } else if (f && g) {
         auto base = [](unsigned source) {
           auto* ref = OM::TagAs<FACE_REFERENCE>(source);
           int face = 0, target = 0;
-          if (ref) FREF_ask_face_on_top_target(ref, &face, &target);
+          if (ref) afb_kernel::Checked([&] { return FREF_ask_face_on_top_target(ref, &face, &target); });
           return face;
         };
         const int leftBase = base(f), rightBase = base(g);
         for (int b : {leftBase, rightBase}) {
           const int cross = GetCrossEdgeOnBaseFace(e, b);
-          if (EDGE_REFERENCE* ref = cross ? EREF_find_eref_of_edge(cross) : nullptr)
-            o->AddTagSource(OM_ask_object_tag(ref));
+          EDGE_REFERENCE* ref = cross ? afb_kernel::Checked([&] { return EREF_find_eref_of_edge(cross); }) : nullptr;
+          if (ref) from.push_back(OM_ask_object_tag(ref));
         }
-        if (EdgeOnFace(e, leftBase, m_g0Tolerance) != 0) o->AddTagSource(f);
-        if (EdgeOnFace(e, rightBase, m_g0Tolerance) != 0) o->AddTagSource(g);
+        if (EdgeOnFace(e, leftBase, m_g0Tolerance) != 0) from.push_back(f);
+        if (EdgeOnFace(e, rightBase, m_g0Tolerance) != 0) from.push_back(g);
       }
+      TRACK_origination* o = NewOrigination();
+      for (unsigned source : from) o->AddTagSource(source);
       t->Append(TRACK_topol_target_entityFactory::object(e, o));
     }
   }
 }
 
+// A failed range (or query) is raised, not answered as no edge.
 int AFBFeatureData::GetCrossEdgeOnBaseFace(int edge, int face) const {
-  const std::vector<int> edges = AFBUtility::KernelList(VX_FACE_ask_edges, face);
+  const std::vector<int> edges = afb_kernel::List(VX_FACE_ask_edges, face);
   if (edges.empty()) return 0;
   VX_range_o_s options{};
   options.o_t_version = 1;
@@ -171,12 +179,12 @@ int AFBFeatureData::GetCrossEdgeOnBaseFace(int edge, int face) const {
   options.upper_bound = m_g0Tolerance;
   int result = VX_range_result_no_result_c;
   VX_range_r_s range{};
-  if (VX_TOPOL_range_array(1, &edge, int(edges.size()), edges.data(), &options, &result, &range) != 0 ||
-      result != VX_range_result_found_c)
-    return 0;
+  afb_kernel::Vx(VX_TOPOL_range_array(1, &edge, int(edges.size()), edges.data(), &options, &result, &range));
+  if (result != VX_range_result_found_c) return 0;
   int kind = 0;
   const int nearest = range.end[1].entity;
-  return nearest && VX_ENTITY_ask_class(nearest, &kind) == 0 && kind == VX_CLASS_edge ? nearest : 0;
+  if (nearest) afb_kernel::Vx(VX_ENTITY_ask_class(nearest, &kind));
+  return nearest && kind == VX_CLASS_edge ? nearest : 0;
 }
 
 void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination&, const std::vector<int>& trimEdges,
@@ -185,7 +193,7 @@ void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination
   if (!t) return;
   std::vector<std::pair<int, int>> pairs;  // (face, edge)
   for (int e : trimEdges) {
-    const std::vector<int> faces = AFBUtility::KernelList(VX_EDGE_ask_faces, e);
+    const std::vector<int> faces = afb_kernel::List(VX_EDGE_ask_faces, e);
     if (faces.size() == 1 && !EREF_find_eref_of_edge(e)) pairs.emplace_back(faces[0], e);
   }
   std::sort(pairs.begin(), pairs.end());

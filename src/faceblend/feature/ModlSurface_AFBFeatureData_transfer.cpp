@@ -31,6 +31,7 @@
 #include "vorn/ModlFeature/AFBParms.h"
 #include "vorn/ModlFeature/AFBTrimObject.h"
 #include "vorn/ModlFeature/AFBWashoutObject.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlSurface {
@@ -141,9 +142,11 @@ void AFBFeatureData::GetVXEdgesFromCollector(unsigned collector, std::vector<int
 
 unsigned AFBFeatureData::FindParentTrimObject(int entity) const {
   int kind = 0;
-  if (!entity || VX_ENTITY_ask_class(entity, &kind) != 0) return 0;
+  if (!entity) return 0;
+  afb_kernel::Vx(VX_ENTITY_ask_class(entity, &kind));
   if (kind == VX_CLASS_fin) {
-    if (VX_FIN_ask_edge(entity, &entity) != 0 || !entity) return 0;
+    afb_kernel::Vx(VX_FIN_ask_edge(entity, &entity));
+    if (!entity) return 0;
     kind = VX_CLASS_edge;
   }
   std::vector<int> members;

@@ -8,6 +8,7 @@
 #include "docutil/shortest_path_curves.h"
 #include "document/update.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/curve.h"
@@ -39,8 +40,8 @@ void AFBUtility::SetWallBodies(const std::vector<int>& faces, std::vector<int>& 
   facesOut.clear();
   for (int face : faces) {
     int body = 0;
-    if (face && VX_FACE_ask_body(face, &body) == 0 && body && std::find(bodies.begin(), bodies.end(), body) == bodies.end())
-      bodies.push_back(body);
+    if (face) afb_kernel::Vx(VX_FACE_ask_body(face, &body));
+    if (body && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
   }
   facesOut = faces;
 }
@@ -53,7 +54,8 @@ void AFBUtility::CopyWallBodies(const std::vector<int>& wallFaces, std::vector<i
   bool solid = false;
   for (int body : wallBodies) {
     int type = 0;
-    solid = solid || (VX_BODY_ask_type(body, &type) == 0 && type == VX_BODY_type_solid_c);
+    afb_kernel::Vx(VX_BODY_ask_type(body, &type));
+    solid = solid || type == VX_BODY_type_solid_c;
   }
   if (solid && n > 1) {
     for (int face : wallFaces) {

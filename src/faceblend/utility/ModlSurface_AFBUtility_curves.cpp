@@ -14,6 +14,7 @@
 #include "document/update.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -40,18 +41,27 @@ constexpr double kDegree = Vorn::Math::kRadiansPerDegree;
 // Records of the edges over the edges (part lengths), lines with the
 // identity map; edges that give none are skipped.
 std::vector<OZ_CURVE_struct_s*> EdgeRecords(const std::vector<int>& edges, const double tolerances[2], bool stopAtFirst) {
-  std::vector<OZ_CURVE_struct_s*> records;
+  // Owned until handed out: a kernel failure behind an edge's record stops
+  // the caller and frees those made.
+  std::vector<CurveRecord> owned;
   for (int edge : edges) {
     OZ_CURVE_struct_s* record = nullptr;
     double interval[2];
     int sense = 0;
-    if (kfp_kv_edge_ev(edge, tolerances, &record, interval, &sense) != 0 || !record) {
+    const int made = afb_kernel::Checked([&] {
+      const int code = kfp_kv_edge_ev(edge, tolerances, &record, interval, &sense);
+      if (record) owned.emplace_back(record);
+      return code;
+    });
+    if (made != 0 || !record) {
+      if (record) owned.pop_back();
       if (stopAtFirst) break;
       continue;
     }
     AFBUtility::ReparametrizeLine(record);
-    records.push_back(record);
   }
+  std::vector<OZ_CURVE_struct_s*> records;
+  for (CurveRecord& r : owned) records.push_back(r.release());
   return records;
 }
 

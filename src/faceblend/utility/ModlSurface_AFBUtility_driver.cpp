@@ -10,7 +10,9 @@
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "faceblend/legacy/afb_sheet_body.h"
+#include "foundry/error_kit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
 
@@ -22,6 +24,7 @@ constexpr int kSurfaceNotConverged = 4015318;
 constexpr int kNoBody = 4015326;
 constexpr int kOriginationShort = 4015315;
 constexpr int kNotSewn = 671031;
+constexpr int kKernelBase = 820000;
 
 // A surface not made fails the run wherever its segment stands; a surface
 // that did not converge is only a warning.
@@ -68,10 +71,8 @@ int SewIntoWalls(AFBFeatureData* data, AFBProcedureFace& procedureFace, AFBSegme
   return 0;
 }
 
-}  // namespace afb_driver
-
-int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
-  using namespace afb_driver;
+// The run itself; a kernel failure the data's queries raise leaves it.
+int Run(AFBFeatureData* data, std::vector<int>& bodies) {
   if (!data) return kNoData;
   if (const int checked = data->CheckData()) return checked;
   AFBProcedureFace procedureFace;
@@ -84,7 +85,7 @@ int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
     manager.DoMiter(data, data->GetG0Tolerance(), data->GetG1Tolerance());
     if (data->GetCheckMinimumRadius()) manager.ExtractCheckMinimumRadiusData(data);
     AFBSheetBody sheet;
-    if (data->GetTrimBlendOption() == 0) EndTrimBlendFace(manager, data->GetG0Tolerance());
+    if (data->GetTrimBlendOption() == 0) AFBUtility::EndTrimBlendFace(manager, data->GetG0Tolerance());
     sheet.Create(manager, data->GetG0Tolerance());
     sheet.GetBlendBodies(bodies);
     if (!bodies.empty() && status == 0) status = SurfaceStatus(manager);
@@ -94,7 +95,7 @@ int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
       AFBBlendFaceOrigination origination;
       sheet.CreateFaceOriginationData(manager, pairs, origination);
       size_t faces = 0;
-      for (int body : bodies) faces += KernelList(VX_BODY_ask_faces, body).size();
+      for (int body : bodies) faces += AFBUtility::KernelList(VX_BODY_ask_faces, body).size();
       if (origination.size() < faces) {
         VX_ENTITY_delete(int(bodies.size()), bodies.data());
         return kOriginationShort;
@@ -120,6 +121,20 @@ int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
     if (status == 0) status = kNoBody;
   }
   return status;
+}
+
+}  // namespace afb_driver
+
+// A kernel failure raised on the way (the update's queries raise what the
+// kernel answers) ends the run as its code, the blend bodies made deleted.
+int AFBUtility::CreateAFBBody(AFBFeatureData* data, std::vector<int>& bodies) {
+  const int code = Error::firewall(__FILE__, __LINE__, [&] { return afb_driver::Run(data, bodies); },
+                                   Error::CatchPolicy{Error::passes_unless_kernel});
+  if (code > afb_driver::kKernelBase && code < afb_driver::kKernelBase + 10000) {
+    for (int body : bodies) DeleteScratchEntity(body);
+    bodies.clear();
+  }
+  return code;
 }
 
 }  // namespace Vorn::ModlSurface

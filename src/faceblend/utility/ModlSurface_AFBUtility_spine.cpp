@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "faceblend/afb_utility.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "foundry/error_kit.h"
 #include "numerics/scale.h"
@@ -27,6 +28,8 @@
 namespace Vorn::ModlSurface {
 
 namespace afb_spine {
+
+using afb_kernel::Vx;
 
 // Ends of an intersection curve this close (kernel units) close it.
 constexpr double kClosedGap = 1e-6;
@@ -52,7 +55,8 @@ struct WallSheets {
 void SheetsOf(const std::vector<int>& faces, std::vector<int>& sheets) {
   for (int face : faces) {
     int sheet = 0;
-    if (VX_FACE_make_sheet_body(1, &face, &sheet) == 0 && sheet) sheets.push_back(sheet);
+    Vx(VX_FACE_make_sheet_body(1, &face, &sheet));
+    if (sheet) sheets.push_back(sheet);
   }
 }
 
@@ -110,10 +114,12 @@ double EdgeLength(int edge, int version) {
   VX_VECTOR_s ends[2];
   VX_INTERVAL_s interval{};
   logical sense = true;
-  if (VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve) return -2;
-  if (version < 79 && VX_CURVE_ask_interval(curve, &interval) != 0) return -2;
+  Vx(VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense));
+  if (!curve) return -2;
+  if (version < 79) Vx(VX_CURVE_ask_interval(curve, &interval));
   double length = 0;
-  return VX_CURVE_find_length(curve, interval, &length) == 0 ? length : -2;
+  Vx(VX_CURVE_find_length(curve, interval, &length));
+  return length;
 }
 
 // The spine along the edges where the walls meet: the chain when they make
@@ -142,7 +148,7 @@ double RecordLength(OZ_CURVE_struct_s* curve) {
 std::map<int, int> BoundaryOf(int body) {
   std::map<int, int> map;
   LaminarLoops laminar;
-  if (VX_BODY_find_laminar_edges(body, &laminar.n, &laminar.loops) != 0) return map;
+  Vx(VX_BODY_find_laminar_edges(body, &laminar.n, &laminar.loops));
   AFBUtility::CreateCurveEdgeMap(map, laminar.n, laminar.loops);
   return map;
 }
@@ -162,10 +168,9 @@ OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0,
   options.end = VX_range_end_c;
   int result = 0;
   VX_range_r_s range{};
-  if (VX_GEOM_range_array(int(curves[0].size()), curves[0].data(), int(curves[1].size()), curves[1].data(),
-                          &options, &result, &range) != 0 ||
-      result != VX_range_result_found_c)
-    return nullptr;
+  Vx(VX_GEOM_range_array(int(curves[0].size()), curves[0].data(), int(curves[1].size()), curves[1].data(), &options,
+                         &result, &range));
+  if (result != VX_range_result_found_c) return nullptr;
   int edges[2] = {0, 0}, adjacent[2] = {0, 0};
   Math::Point3 points[2];
   Math::Vector3 normals[2];
@@ -178,7 +183,8 @@ OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0,
     adjacent[k] = AFBUtility::GetAdjacentEdge(edges[k], points[k]);
     int n = 0;
     KernelArray<int> faces;
-    if (VX_EDGE_ask_faces(edges[k], &n, faces.out()) != 0 || n < 1) return nullptr;
+    Vx(VX_EDGE_ask_faces(edges[k], &n, faces.out()));
+    if (n < 1) return nullptr;
     AFBUtility::FindFaceNormal(faces.get()[0], points[k], normals[k]);
   }
   // Across the walls' normals, or along the left curve where they agree.
@@ -186,7 +192,7 @@ OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0,
   Math::Vector3 direction;
   if (VEC3_is_parallel(nl, nr, kParallelSine)) {
     VX_VECTOR_s d[2];
-    if (VX_CURVE_eval(range.end[0].entity, range.end[0].parameters[0], 1, d) != 0) return nullptr;
+    Vx(VX_CURVE_eval(range.end[0].entity, range.end[0].parameters[0], 1, d));
     direction = Math::Vector3{d[1].x, d[1].y, d[1].z};
   } else {
     direction = Math::Vector3{nl[1] * nr[2] - nl[2] * nr[1], nl[2] * nr[0] - nl[0] * nr[2], nl[0] * nr[1] - nl[1] * nr[0]};
@@ -196,7 +202,9 @@ OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0,
     const int along = AFBUtility::FindEdgeAlongBlend(edges[k], adjacent[k], points[k], direction);
     int n = 0;
     KernelArray<int> chain;
-    if (!along || VX_EDGE_find_g1_edges(along, g1, nullptr, &n, chain.out()) != 0 || n < 1) continue;
+    if (!along) continue;
+    Vx(VX_EDGE_find_g1_edges(along, g1, nullptr, &n, chain.out()));
+    if (n < 1) continue;
     const std::vector<int> list(chain.get(), chain.get() + n);
     made[k].reset(AFBUtility::CreateCurveFromEdges(list, true, points[k], g0, g1));
   }
@@ -206,7 +214,7 @@ OZ_CURVE_struct_s* AlongFacingBoundaries(int leftBody, int rightBody, double g0,
 
 VX_VECTOR_s BoxCentre(int face) {
   VX_BOX_s box{};
-  if (VX_TOPOL_find_box(face, &box) != 0) return VX_VECTOR_s{0, 0, 0};
+  Vx(VX_TOPOL_find_box(face, &box));
   return VX_VECTOR_s{0.5 * (box.coord[0] + box.coord[3]), 0.5 * (box.coord[1] + box.coord[4]),
                      0.5 * (box.coord[2] + box.coord[5])};
 }
@@ -228,24 +236,24 @@ void Reach(int face, std::vector<VX_VECTOR_s>& points) {
   const size_t before = points.size();
   int n = 0;
   KernelArray<int> edges;
-  if (VX_FACE_ask_edges(face, &n, edges.out()) == 0)
-    for (int i = 0; i < n; ++i) {
-      int curve = 0, kind = 0;
-      VX_VECTOR_s ends[2];
-      VX_INTERVAL_s interval{};
-      logical sense = true;
-      if (VX_EDGE_ask_geometry(edges.get()[i], true, &curve, &kind, ends, &interval, &sense) != 0) continue;
-      points.push_back(ends[0]);
-      points.push_back(ends[1]);
-      for (int k = 1; k < 4 && curve; ++k) {
-        VX_VECTOR_s p{};
-        if (VX_CURVE_eval(curve, interval.low + (interval.high - interval.low) * k / 4, 0, &p) == 0)
-          points.push_back(p);
-      }
+  Vx(VX_FACE_ask_edges(face, &n, edges.out()));
+  for (int i = 0; i < n; ++i) {
+    int curve = 0, kind = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    Vx(VX_EDGE_ask_geometry(edges.get()[i], true, &curve, &kind, ends, &interval, &sense));
+    points.push_back(ends[0]);
+    points.push_back(ends[1]);
+    for (int k = 1; k < 4 && curve; ++k) {
+      VX_VECTOR_s p{};
+      Vx(VX_CURVE_eval(curve, interval.low + (interval.high - interval.low) * k / 4, 0, &p));
+      points.push_back(p);
     }
+  }
   if (points.size() > before) return;
   VX_BOX_s box{};
-  if (VX_TOPOL_find_box(face, &box) != 0) return;
+  Vx(VX_TOPOL_find_box(face, &box));
   for (int corner = 0; corner < 8; ++corner)
     points.push_back(VX_VECTOR_s{box.coord[(corner & 1) ? 3 : 0], box.coord[(corner & 2) ? 4 : 1],
                                  box.coord[(corner & 4) ? 5 : 2]});
@@ -263,7 +271,8 @@ VX_INTERVAL_s Along(int curve, VX_INTERVAL_s range, bool closed, const std::vect
   for (const VX_VECTOR_s& p : reach) {
     int result = 0;
     VX_range_1_r_s found{};
-    if (VX_GEOM_range_vector(curve, &p, nullptr, &result, &found) == 0 && result == VX_range_result_found_c)
+    Vx(VX_GEOM_range_vector(curve, &p, nullptr, &result, &found));
+    if (result == VX_range_result_found_c)
       at.push_back(std::clamp(found.end.parameters[0], range.low, range.high));
   }
   if (at.empty()) return VX_INTERVAL_s{range.high, range.low};
@@ -300,12 +309,12 @@ int AcrossSeam(int curve, VX_INTERVAL_s range, VX_INTERVAL_s span, double tolera
   int bcurves[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     logical exact = false;
-    if (VX_CURVE_make_bcurve(curve, pieces[i], false, false, tolerance, &bcurves[i], &exact) != 0) return 0;
+    Vx(VX_CURVE_make_bcurve(curve, pieces[i], false, false, tolerance, &bcurves[i], &exact));
     made.add(bcurves[i]);
   }
   VX_BCURVE_combine_o_s options{1, tolerance};
   int joined = 0;
-  if (VX_BCURVE_combine(2, bcurves, &options, &joined) != 0) return 0;
+  Vx(VX_BCURVE_combine(2, bcurves, &options, &joined));
   return made.add(joined);
 }
 
@@ -316,7 +325,9 @@ CurveRecord SurfacesSpine(const std::vector<int>& left, const std::vector<int>& 
   for (int a : left)
     for (int b : right) {
       int sa = 0, sb = 0;
-      if (VX_FACE_ask_surf(a, &sa) != 0 || VX_FACE_ask_surf(b, &sb) != 0 || !sa || !sb) continue;
+      Vx(VX_FACE_ask_surf(a, &sa));
+      Vx(VX_FACE_ask_surf(b, &sb));
+      if (!sa || !sb) continue;
       const VX_VECTOR_s ca = BoxCentre(a), cb = BoxCentre(b);
       VX_SURF_intersect_surf_o_s options = VX_SURF_intersect_surf_o_m;
       options.have_start = true;
@@ -324,8 +335,10 @@ CurveRecord SurfacesSpine(const std::vector<int>& left, const std::vector<int>& 
       int n = 0;
       KernelArray<int> curves;
       KernelArray<VX_INTERVAL_s> intervals;
-      if (VX_SURF_intersect_surf(sa, sb, &options, &n, curves.out(), intervals.out(), nullptr, nullptr) != 0)
-        continue;
+      // Surfaces that share an area (999) have no curve to run along.
+      const int met = VX_SURF_intersect_surf(sa, sb, &options, &n, curves.out(), intervals.out(), nullptr, nullptr);
+      if (met == 999) continue;
+      Vx(met);
       ScratchEntities made;
       for (int i = 0; i < n; ++i) made.add(curves.get()[i]);
       if (n < 1) continue;
@@ -333,9 +346,9 @@ CurveRecord SurfacesSpine(const std::vector<int>& left, const std::vector<int>& 
       const VX_INTERVAL_s range = intervals.get()[0];
       // Closed when its ends meet (a circle may come as a B-curve).
       VX_VECTOR_s ends[2];
-      const bool closed = VX_CURVE_eval(curve, range.low, 0, &ends[0]) == 0 &&
-                          VX_CURVE_eval(curve, range.high, 0, &ends[1]) == 0 &&
-                          std::hypot(ends[0].x - ends[1].x, ends[0].y - ends[1].y, ends[0].z - ends[1].z) <=
+      Vx(VX_CURVE_eval(curve, range.low, 0, &ends[0]));
+      Vx(VX_CURVE_eval(curve, range.high, 0, &ends[1]));
+      const bool closed = std::hypot(ends[0].x - ends[1].x, ends[0].y - ends[1].y, ends[0].z - ends[1].z) <=
                               std::max(tolerance, kClosedGap);
       const VX_INTERVAL_s span =
           Common(Along(curve, range, closed, left), Along(curve, range, closed, right), closed, range.high - range.low);
@@ -343,9 +356,10 @@ CurveRecord SurfacesSpine(const std::vector<int>& left, const std::vector<int>& 
       const int piece = span.high > range.high + 1e-12 ? AcrossSeam(curve, range, span, tolerance, made) : curve;
       VX_INTERVAL_s pieceRange = span;
       double length = 0;
-      if (!piece || (piece != curve && VX_CURVE_ask_interval(piece, &pieceRange) != 0) ||
-          VX_CURVE_find_length(piece, pieceRange, &length) != 0 || !(length > tolerance))
-        continue;
+      if (!piece) continue;
+      if (piece != curve) Vx(VX_CURVE_ask_interval(piece, &pieceRange));
+      Vx(VX_CURVE_find_length(piece, pieceRange, &length));
+      if (!(length > tolerance)) continue;
       if (CurveRecord spine = OwnRecord(piece, pieceRange)) return spine;
     }
   return CurveRecord();
@@ -358,11 +372,12 @@ bool FaceNormalNear(int face, const VX_VECTOR_s& p, double n[3]) {
   logical agrees = true;
   VX_range_1_r_s found{};
   VX_VECTOR_s at[1], normal{};
-  if (VX_FACE_ask_oriented_surf(face, &surf, &agrees) != 0 || !surf ||
-      VX_GEOM_range_vector(surf, &p, nullptr, &result, &found) != 0 || result != VX_range_result_found_c ||
-      VX_SURF_eval_with_normal(surf, VX_UV_s{found.end.parameters[0], found.end.parameters[1]}, 0, 0, false, at,
-                               &normal) != 0)
-    return false;
+  Vx(VX_FACE_ask_oriented_surf(face, &surf, &agrees));
+  if (!surf) return false;
+  Vx(VX_GEOM_range_vector(surf, &p, nullptr, &result, &found));
+  if (result != VX_range_result_found_c) return false;
+  Vx(VX_SURF_eval_with_normal(surf, VX_UV_s{found.end.parameters[0], found.end.parameters[1]}, 0, 0, false, at,
+                              &normal));
   const double sign = agrees ? 1.0 : -1.0;
   n[0] = sign * normal.x, n[1] = sign * normal.y, n[2] = sign * normal.z;
   return true;

@@ -9,6 +9,7 @@
 
 #include "docutil/px.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/utility/afb_kernel_checks.h"
 #include "featurebase/bref.h"
 #include "featurebase/cm_attr_edgr.h"
 #include "foundry/error_kit.h"
@@ -43,7 +44,8 @@ constexpr double kFineGap = 1e-8;
 
 bool IsSolid(int body) {
   int type = 0;
-  return VX_BODY_ask_type(body, &type) == 0 && type == VX_BODY_type_solid_c;
+  afb_kernel::Vx(VX_BODY_ask_type(body, &type));
+  return type == VX_BODY_type_solid_c;
 }
 
 bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -216,13 +218,13 @@ int AFBUtility::GetRetainedImprintFaces(int edgeCount, int* edges, int reference
     for (int attempt = 1; attempt <= 4 && !found; ++attempt) {
       const double t = range.low + 0.2 * attempt * (range.high - range.low);
       VX_VECTOR_s q{}, tangent{};
-      if (VX_CURVE_eval_with_tangent(curve, t, &q, &tangent) != 0) continue;
+      afb_kernel::Vx(VX_CURVE_eval_with_tangent(curve, t, &q, &tangent));
       VX_range_o_s options = VX_range_o_m;
       int result = VX_range_result_no_result_c;
       VX_range_1_r_s near{};
       VX_VECTOR_s n = refMiddle;
-      if (VX_TOPOL_range_vector(referenceCurve, &q, &options, &result, &near) == 0 &&
-          result == VX_range_result_found_c) {
+      afb_kernel::Vx(VX_TOPOL_range_vector(referenceCurve, &q, &options, &result, &near));
+      if (result == VX_range_result_found_c) {
         n = near.end.vector;
         logical atStart = false, atEnd = false;
         VX_VECTOR_is_equal(n, refStart, &atStart);
@@ -240,11 +242,12 @@ int AFBUtility::GetRetainedImprintFaces(int edgeCount, int* edges, int reference
         for (int face : faces) {
           int onFace = VX_range_result_no_result_c;
           VX_range_1_r_s foot{};
-          if (VX_TOPOL_range_vector(face, &probe, &options, &onFace, &foot) != 0 || onFace != VX_range_result_found_c)
-            continue;
+          afb_kernel::Vx(VX_TOPOL_range_vector(face, &probe, &options, &onFace, &foot));
+          if (onFace != VX_range_result_found_c) continue;
           const VX_UV_s uv{foot.end.parameters[0], foot.end.parameters[1]};
           int inside = 0;
-          if (VX_FACE_contains_vectors(face, nullptr, 1, &uv, &inside) == 0 && inside == face) {
+          afb_kernel::Vx(VX_FACE_contains_vectors(face, nullptr, 1, &uv, &inside));
+          if (inside == face) {
             retained.emplace_back(edge, face);
             found = true;
             break;
@@ -333,7 +336,8 @@ int AFBUtility::TrimOneBody(int body, const std::vector<int>& trimCurves, int re
   const int edgeLabels = CM_ATTR_ask_edgr_attribute();
   auto unlabelled = [&](int e) {
     int attrib = 0;
-    return !edgeLabels || (VX_ENTITY_ask_first_attrib(e, edgeLabels, &attrib) == 0 && attrib == 0);
+    if (edgeLabels) afb_kernel::Vx(VX_ENTITY_ask_first_attrib(e, edgeLabels, &attrib));
+    return !edgeLabels || attrib == 0;
   };
   for (int edge : imprinted) {
     bool laterPair = false;
@@ -407,13 +411,14 @@ int AFBUtility::TrimAFBWalls(const std::vector<int>&, std::vector<int>& leftWall
         if (BREF* bref = BREF_ask_bref_of_eidbody(eid)) UNDO_CM_set_bref_partition(bref->GetTag());
       ScratchEntities copies;
       int ref = 0;
-      VX_ENTITY_copy(reference, &ref);
+      afb_kernel::Vx(VX_ENTITY_copy(reference, &ref));
       copies.add(ref);
       std::vector<int> trim;
       if (b < curves.size())
         for (int c : curves[b]) {
           int copy = 0;
-          if (VX_ENTITY_copy(c, &copy) == 0 && copy) trim.push_back(copies.add(copy));
+          afb_kernel::Vx(VX_ENTITY_copy(c, &copy));
+          if (copy) trim.push_back(copies.add(copy));
         }
       std::vector<int> bodyEdges, bodySheets;
       const int result = TrimOneBody(walls[b], trim, ref, tolerance, bodyEdges, bodySheets);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "afb_block_blend.h"
+#include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -51,6 +52,117 @@ TEST_F(AfbBlockBlend, EveryRaisedKernelFailureOfTheUpdateLeavesThePartAsItWas) {
   ExpectEveryKernelFailureRolledBack(r, p, true);
   if (HasFatalFailure()) return;
   ExpectRoundedBlock();
+}
+
+// Loading the parameters with each kernel call failing in turn, the host's
+// handler off: a failure the load meets comes back raised as 820000 + n
+// (the update's code), or, where the walls still load, the spine is the one
+// made without it; nothing is left behind.
+TEST_F(AfbBlockBlend, AKernelFailureWhileLoadingIsRaisedNotPassedOver) {
+  auto spineLength = [](const Vorn::ModlSurface::AFBFeatureData& d) {
+    double limits[2] = {0, 0}, length = -1;
+    if (OZ_CURVE_struct_s* c = d.GetLawSpine())
+      if (evcrvp(c, limits) == 0) ev_crv_length(c, limits, &length);
+    return length;
+  };
+  double expected = 0;
+  std::vector<int> walls;
+  {
+    Vorn::ModlSurface::AFBFeatureData d(r);
+    expected = spineLength(d);
+    d.GetLeftWallOriginalFaces(walls);
+  }
+  ASSERT_NEAR(expected, 100, 1e-6);
+  const long calls = fixtures::count_kernel_calls([&] { Vorn::ModlSurface::AFBFeatureData d(r); });
+  const std::string before = fixtures::dump_all();
+  VXP_set_error_handler(nullptr);
+  int raised = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "load"), 0);
+    VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    const int code = fixtures::raised_code([&] {
+      Vorn::ModlSurface::AFBFeatureData d(r);
+      std::vector<int> loaded;
+      d.GetLeftWallOriginalFaces(loaded);
+      if (loaded == walls) EXPECT_NEAR(spineLength(d), expected, 1e-6);
+    });
+    VXT_fail_call(0, 0);
+    if (code != 0) {
+      EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
+      ++raised;
+    }
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "load"), 0);
+    EXPECT_EQ(fixtures::dump_all(), before);
+  }
+  KI_install_error_handler();
+  EXPECT_GT(raised, calls / 2);
+}
+
+// The function of the injected failure, as the kernel reports it.
+const char* g_injectedAt = nullptr;
+void NoteInjected(const VX_ERROR_s* error) {
+  if (error && error->code == fixtures::kInjectedKernelFailure) g_injectedAt = error->function;
+}
+
+// The blend sheet's end edges take sources from the wall edges they cross
+// (the range from the end edge to the wall face's edges). With each kernel
+// call of the edge table failing in turn, the host's handler off, the
+// failure is raised, or the table is the one made without it (but where the
+// holding line's iso curve is not made: the edge is then none): a failed
+// range never reads as no edge crossed.
+TEST_F(AfbBlockBlend, AFailedQueryOfTheEdgeTableIsRaised) {
+  p->SetSewAllFaces(false);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->Count(), 1);
+  const int blend = faces->Target(0)->OutputKernelEntity();
+  Vorn::ScratchEntity sheet;
+  ASSERT_EQ(VX_FACE_ask_body(blend, sheet.out()), 0);
+  const Vorn::ModlSurface::AFBBlendFaceOrigination origination{
+      {blend, {block.face("top")->GetTag(), block.face("front")->GetTag()}}};
+  // Per edge of the table, its sources.
+  auto table = [&] {
+    std::vector<std::vector<tag_t>> sources;
+    Vorn::ModlSurface::AFBFeatureData d;
+    Vorn::TRACK_label_table* t = nullptr;
+    struct Drop {
+      Vorn::TRACK_label_table*& t;
+      ~Drop() {
+        if (t) OM_delete_object(t);
+      }
+    } drop{t};
+    d.CreateBlendEdgeTrackLabelTable(origination, &t);
+    for (int i = 0; t && i < t->Count(); ++i) sources.push_back(t->Target(i)->Origination(0)->SourceTags());
+    return sources;
+  };
+  const std::vector<std::vector<tag_t>> expected = table();
+  ASSERT_EQ(expected.size(), 4u);
+  size_t crossing = 0;
+  for (const auto& s : expected) crossing = std::max(crossing, s.size());
+  EXPECT_GE(crossing, 3u);  // an end edge: a wall edge it crosses and both walls
+  const long calls = fixtures::count_kernel_calls([&] { table(); });
+  VXP_set_error_handler(NoteInjected);
+  int raised = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    g_injectedAt = nullptr;
+    VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    std::vector<std::vector<tag_t>> got;
+    const int code = fixtures::raised_code([&] { got = table(); });
+    VXT_fail_call(0, 0);
+    if (code != 0) {
+      EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
+      ++raised;
+    } else {
+      const std::string failed = g_injectedAt ? g_injectedAt : "";
+      if (failed != "VX_SURF_make_curve_u_isoparam") EXPECT_EQ(got, expected) << failed;
+    }
+  }
+  KI_install_error_handler();
+  EXPECT_GT(raised, 0);
 }
 
 // What loading the parameters answers: the first missing thing, after
