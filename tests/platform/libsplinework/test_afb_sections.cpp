@@ -108,7 +108,8 @@ TEST(AfbSections, APolynomialArcHugsTheCircleByItsDegree) {
   struct Case {
     int order;
     double turn, bound;  // degrees; largest radial error of the unit circle
-  } cases[] = {{4, 90, 3e-4}, {5, 90, 3e-4}, {6, 90, 2e-6}, {6, 20, 1e-10}, {7, 150, 1e-4}, {9, 150, 1e-6}};
+  } cases[] = {{4, 90, 3e-4}, {5, 90, 3e-4}, {6, 90, 2e-6}, {6, 20, 1e-10},
+               {7, 150, 1e-4}, {9, 150, 1e-6}, {31, 170, 1e-7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order * 1000 + c.turn);
     const double h = 0.5 * c.turn * M_PI / 180;
