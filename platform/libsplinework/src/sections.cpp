@@ -210,6 +210,48 @@ std::vector<Vector3> FitAffinePoles(const std::vector<AffinePole>& poles, int un
   return out;
 }
 
+// The polynomial Bezier of degree p (3 or more) of the arc that turns by
+// twice phi from p0 through the apex a to p1 (the conic of middle weight
+// cos phi), in closed form. The conic is the affine image of the circle's
+// arc of half turn phi, so the arc is worked in the triangle's own
+// coordinates (x from the chord's middle to the apex, y from -1 at p0 to 1
+// at p1) and mapped onto p0, a, p1. The Bezier keeps the ends and their
+// directions and meets the arc at p - 2 points evenly spaced in angle: one
+// linear solve, no samples (for a cubic, legs of 4/3 tan(phi / 2) of the
+// radius). A quintic of a quarter turn lies within 1.5e-6 of the radius.
+// Empty when singular.
+std::vector<Vector3> ArcBezier(int p, const Vector3& p0, const Vector3& a, const Vector3& p1, double phi) {
+  const int inner = p - 3, n = 2 + 2 * inner;
+  const double s = std::sin(phi), c = std::cos(phi);
+  if (p < 3 || !(s > 1e-12)) return {};
+  std::vector<double> m(size_t(n * n), 0.0), rhs(size_t(n), 0.0);
+  // Start (0, -1) along (1, 1) to the apex (1, 0); end (0, 1) along (1, -1).
+  const double d0[2] = {1, 1}, d1[2] = {1, -1}, r0[2] = {0, -1}, r1[2] = {0, 1};
+  double B[32];
+  for (int j = 1; j <= p - 2; ++j) {
+    const double t = double(j) / (p - 1);
+    Bernsteins(p, t, B);
+    // The arc's point at the angle -phi + 2 phi t, without cancellation.
+    const double target[2] = {2 * c * std::sin(phi * t) * std::sin(phi * (1 - t)) / (s * s),
+                              std::sin(phi * (2 * t - 1)) / s};
+    for (int k = 0; k < 2; ++k) {
+      double* row = m.data() + size_t((2 * (j - 1) + k) * n);
+      row[0] = B[1] * d0[k];
+      row[1] = B[p - 1] * d1[k];
+      for (int i = 0; i < inner; ++i) row[2 + 2 * i + k] = B[2 + i];
+      rhs[size_t(2 * (j - 1) + k)] = target[k] - (B[0] + B[1]) * r0[k] - (B[p] + B[p - 1]) * r1[k];
+    }
+  }
+  if (!Math::lu_solve_system(n, m.data(), 1, rhs.data(), Math::PivotTolerance{1e-14, 1e-300})) return {};
+  const Vector3 middle = (p0 + p1) * 0.5, up = a - middle, across = (p1 - p0) * 0.5;
+  const auto at = [&](double x, double y) { return middle + up * x + across * y; };
+  std::vector<Vector3> poles{p0, at(rhs[0] * d0[0] + r0[0], rhs[0] * d0[1] + r0[1])};
+  for (int i = 0; i < inner; ++i) poles.push_back(at(rhs[size_t(2 + 2 * i)], rhs[size_t(3 + 2 * i)]));
+  poles.push_back(at(rhs[1] * d1[0] + r1[0], rhs[1] * d1[1] + r1[1]));
+  poles.push_back(p1);
+  return poles;
+}
+
 BSplineCurve* BezierOf(const std::vector<Vector3>& poles) {
   if (poles.empty()) return nullptr;
   std::vector<std::vector<double>> rows;
@@ -281,8 +323,14 @@ BSplineCurve* ArcSection::MakeSectionCurve(const CurvePointGeomInfo& start, cons
   const Vector3 t0 = UnitOr(V(start.m_direction), Vector3{}), t1 = UnitOr(V(end.m_direction), Vector3{});
   const double c = std::clamp(Math::dot(t0, t1), -1.0, 1.0);
   // The middle weight of an arc turning by the angle between the ends'
-  // directions: the cosine of half that angle.
-  return MakeConic(start, end, std::sqrt((1 + c) / 2));
+  // directions: the cosine of half that angle. Exact as a rational
+  // quadratic; a polynomial one of degree 3 or more in closed form.
+  const int p = std::min(m_order - 1, 30);
+  if (m_rational || p < 3) return MakeConic(start, end, std::sqrt((1 + c) / 2));
+  double apex[3];
+  if (!Apex(start, end, apex)) return nullptr;
+  const double half = 0.5 * std::atan2(Math::length(Math::cross(t0, t1)), Math::dot(t0, t1));
+  return BezierOf(ArcBezier(p, V(start.m_point), V(apex), V(end.m_point), half));
 }
 
 BSplineCurve* PlanarBridgeSection::MakeSectionCurve(const CurvePointGeomInfo& start,

@@ -122,12 +122,15 @@ void AFBUtility::FindOneTrimmedFace(int body, int face, int* result) {
   }
   double best = 0;
   for (int candidate : faces) {
+    // A sum that reaches the best so far cannot win: its face is left.
     double sum = 0;
-    for (const VX_VECTOR_s& p : corners) {
+    bool beaten = false;
+    for (size_t i = 0; i < corners.size() && !beaten; ++i) {
       VX_range_1_r_s range{};
-      if (Nearest(true, candidate, p, &range)) sum += range.distance;
+      if (Nearest(true, candidate, corners[i], &range)) sum += range.distance;
+      beaten = *result && !(sum < best);
     }
-    if (!*result || sum < best) {
+    if (!beaten && (!*result || sum < best)) {
       best = sum;
       *result = candidate;
     }

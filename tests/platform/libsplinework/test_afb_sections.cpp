@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "splinework/afb_sections.h"
+#include "splinework/sections.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ using Vorn::ModlMath::ControlPolygon;
 using Vorn::ModlMath::CrossSectionAccelerated;
 using Vorn::ModlMath::CrossSectionCircular;
 using Vorn::ModlMath::KnotVector;
+using Vorn::ModlMath::ArcSection;
+using Vorn::ModlMath::CurvePointGeomInfo;
 
 // Position, first and second derivative.
 std::vector<std::vector<double>> SectionAt(const BSplineCurve& c, double t) {
@@ -88,6 +91,61 @@ TEST(AfbSections, TheAcceleratedSectionTakesTheWallCurvatures) {
   std::unique_ptr<BSplineCurve> q(raised.MakeSectionCurve());
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->getDegree(), 7);
+}
+
+CurvePointGeomInfo ArcEnd(double x, double y, double dx, double dy) {
+  CurvePointGeomInfo e;
+  e.m_point[0] = x, e.m_point[1] = y, e.m_point[2] = 0;
+  e.m_direction[0] = dx, e.m_direction[1] = dy, e.m_direction[2] = 0;
+  return e;
+}
+
+// A polynomial arc keeps its ends and end directions and lies near the
+// circle by what its degree allows over its turn; a cubic has the classic
+// legs of 4/3 tan(turn / 4). Ends not symmetric about their apex give the
+// quarter ellipse through them.
+TEST(AfbSections, APolynomialArcHugsTheCircleByItsDegree) {
+  struct Case {
+    int order;
+    double turn, bound;  // degrees; largest radial error of the unit circle
+  } cases[] = {{4, 90, 3e-4}, {5, 90, 3e-4}, {6, 90, 2e-6}, {6, 20, 1e-10},
+               {7, 150, 1e-4}, {9, 150, 1e-6}, {31, 170, 1e-7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order * 1000 + c.turn);
+    const double h = 0.5 * c.turn * M_PI / 180;
+    const CurvePointGeomInfo a = ArcEnd(std::cos(h), -std::sin(h), std::sin(h), std::cos(h));
+    const CurvePointGeomInfo b = ArcEnd(std::cos(h), std::sin(h), -std::sin(h), std::cos(h));
+    std::unique_ptr<BSplineCurve> arc(ArcSection(false, c.order).MakeSectionCurve(a, b));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->getDegree(), c.order - 1);
+    EXPECT_FALSE(arc->isRational());
+    double worst = 0;
+    for (int i = 0; i <= 200; ++i) {
+      const std::vector<double> p = SectionAt(*arc, i / 200.0)[0];
+      worst = std::max(worst, std::fabs(std::hypot(p[0], p[1]) - 1));
+      EXPECT_NEAR(p[2], 0, 1e-15);
+    }
+    EXPECT_LT(worst, c.bound);
+    const auto s = SectionAt(*arc, 0), e = SectionAt(*arc, 1);
+    EXPECT_NEAR(s[0][0], std::cos(h), 1e-15);
+    EXPECT_NEAR(s[0][1], -std::sin(h), 1e-15);
+    EXPECT_NEAR(e[0][1], std::sin(h), 1e-15);
+    EXPECT_NEAR(s[1][0] * std::cos(h) - s[1][1] * std::sin(h), 0, 1e-12);  // along the start direction
+    EXPECT_NEAR(e[1][0] * std::cos(h) + e[1][1] * std::sin(h), 0, 1e-12);
+    if (c.order == 4) {
+      const std::vector<double> leg = arc->getControlPoint(1);
+      EXPECT_NEAR(std::hypot(leg[0] - std::cos(h), leg[1] + std::sin(h)), 4.0 / 3 * std::tan(h / 2), 1e-12);
+    }
+  }
+  // From (4, 0) up to (0, 1): the quarter of x^2 / 16 + y^2 = 1.
+  std::unique_ptr<BSplineCurve> ellipse(ArcSection(false, 6).MakeSectionCurve(ArcEnd(4, 0, 0, 1), ArcEnd(0, 1, -1, 0)));
+  ASSERT_NE(ellipse, nullptr);
+  for (int i = 0; i <= 50; ++i) {
+    const std::vector<double> p = SectionAt(*ellipse, i / 50.0)[0];
+    EXPECT_NEAR(p[0] * p[0] / 16 + p[1] * p[1], 1, 4e-6);
+  }
+  // Parallel ends have no apex.
+  EXPECT_EQ(ArcSection(false, 6).MakeSectionCurve(ArcEnd(0, 0, 1, 0), ArcEnd(0, 1, 1, 0)), nullptr);
 }
 
 }  // namespace

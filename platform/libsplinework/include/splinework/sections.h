@@ -3,8 +3,9 @@
 // curve there, from CurvePointGeomInfo): circular arcs, planar bridges with
 // given end tangents and conics of a given shoulder curvature. The result
 // is one Bezier segment of the section's order, rational only when the
-// section may be and the shape asks for it; otherwise the shape is fitted
-// with the end points and end directions kept.
+// section may be and the shape asks for it; otherwise an arc is made in
+// closed form and other shapes are fitted, the end points and end
+// directions kept.
 
 #include "splinework/contact.h"
 #include "splinework/curve.h"
