@@ -5,6 +5,7 @@
 
 #include "numerics/arcvec.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "ode_tracing/ode_internal.h"
 #include "curve_samples/optcrv_ccl.h"
 #include "curve_samples/optcrv_sample.h"
@@ -380,8 +381,11 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
     p.param[1] = 0.0;
     p.deriv[0] = 1.0;
     p.deriv[1] = 0.0;
-    double T[3], speed = 0.0;
-    if (VEC3_unitize(c.d1, 1e-10, &speed, T) == 0 && speed >= 1e-10) {
+    // The inline unit() answers as VEC3_unitize does, bit for bit, without
+    // the call; its length is the one VEC3_unitize reports.
+    double T[3];
+    const double dd = dot(c.d1, c.d1), speed = is_unit_square(dd) ? 1.0 : std::sqrt(dd);
+    if (unit(c.d1, 1e-10, T) && speed >= 1e-10) {
       // T is unit already: the part of y across it, unitised.
       double proj[3];
       const double along = dot(y, T);
@@ -390,8 +394,8 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
         double l = 0.0, u[3];
         if (VEC3_unitize(proj, 1e-10, &l, u) == 0 && l >= 1e-10) copy(u, y);
         else VEC3_ask_perpendicular(T, y);
-      } else {
-        VEC3_unitize(proj, 1e-10, nullptr, y);
+      } else if (!unit(proj, 1e-10, y)) {
+        y[0] = y[1] = y[2] = 0.0;
       }
       const double f = -dot(c.d2, y) / speed;
       scale(T, f, o.dy);

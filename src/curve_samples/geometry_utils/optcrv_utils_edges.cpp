@@ -7,6 +7,7 @@
 #include "curve_samples/optcrv_utils_loops.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "curve_samples/optcrv_flats.h"
 #include "curve_samples/optcrv_formulas.h"
 #include "curve_samples/optcrv_sample.h"
@@ -43,8 +44,10 @@ bool edges_eval(int curve, double t, double factor, double* parm, double* point,
   point[0] = e[0].x * factor;
   point[1] = e[0].y * factor;
   point[2] = e[0].z * factor;
+  // unit() answers as VEC3_unitize, bit for bit, inline; a derivative too
+  // short for a direction gives the zero tangent as VEC3_unitize writes it.
   const double d[3] = {e[1].x, e[1].y, e[1].z};
-  VEC3_unitize(d, 1e-10, nullptr, tangent);
+  if (!unit(d, 1e-10, tangent)) tangent[0] = tangent[1] = tangent[2] = 0.0;
   return true;
 }
 

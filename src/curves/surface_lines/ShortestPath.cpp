@@ -3,12 +3,14 @@
 
 #include "curves/surface_lines/shortest_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
@@ -205,6 +207,36 @@ struct ShortestPath::Data {
   std::set<tag_t, SpTagLess> validCurves;
   std::set<tag_t, SpTagLess> createdSubcurves;
   int totalCurves = 0;
+  // Each valid curve's record, read at most once while the graph is made:
+  // the search for the curves under the ends and the graph read the same
+  // records. Curves made later (subcurves) are read into the caller's own.
+  mutable std::vector<tag_t> heldTags;  // the valid curves, in the set's order
+  mutable std::vector<CurveRecord> held;
+  mutable std::vector<char> heldRead;
+
+  const OZ_CURVE_struct_s* RecordOf(tag_t curve, CurveRecord& own) const {
+    if (heldTags.empty() && !validCurves.empty()) {
+      heldTags.assign(validCurves.begin(), validCurves.end());
+      held.resize(heldTags.size());
+      heldRead.assign(heldTags.size(), 0);
+    }
+    const auto it = std::lower_bound(heldTags.begin(), heldTags.end(), curve, SpTagLess{});
+    if (it == heldTags.end() || *it != curve) {
+      own.reset(evcrvu(curve));
+      return own.get();
+    }
+    const size_t i = static_cast<size_t>(it - heldTags.begin());
+    if (!heldRead[i]) {
+      held[i].reset(evcrvu(curve));
+      heldRead[i] = 1;
+    }
+    return held[i].get();
+  }
+  void ReleaseRecords() {
+    held.clear();
+    heldRead.clear();
+    heldTags.clear();
+  }
 
   // The representative of p's cluster (p itself when new): the first in the
   // map's order within the tolerance. Each run of one x is entered where its
@@ -252,11 +284,12 @@ void ShortestPath::Data::Populate() {
 
 tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
   for (tag_t curve : validCurves) {
-    const CurveRecord r(evcrvu(curve));
-    if (SpLineClearlyMissesPoint(r.get(), p)) continue;
+    CurveRecord own;
+    const OZ_CURVE_struct_s* r = RecordOf(curve, own);
+    if (SpLineClearlyMissesPoint(r, p)) continue;
     double t = 0.0;
     Point3 at;
-    if (SpClosest(r.get(), p, &t, &at) && Math::distance(at, p) <= kPointTol) {
+    if (SpClosest(r, p, &t, &at) && Math::distance(at, p) <= kPointTol) {
       SP_TRACE(">>> ShortestPath: Point (%f, %f, %f) is on Curve %u", p.x, p.y, p.z, curve);
       return curve;
     }
@@ -268,10 +301,9 @@ tag_t ShortestPath::Data::FindCurveUnderPoint(const Point3& p) const {
 void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
   double limits[2], t = 0.0;
   Point3 a, b;
-  {
-    const CurveRecord r(evcrvu(curve));
-    if (!SpEnds(r.get(), limits, a, b) || !SpClosest(r.get(), p, &t, nullptr)) return;
-  }
+  CurveRecord own;
+  const OZ_CURVE_struct_s* r = RecordOf(curve, own);
+  if (!SpEnds(r, limits, a, b) || !SpClosest(r, p, &t, nullptr)) return;
   const double first[2] = {limits[0], t};
   const double second[2] = {t, limits[1]};
   CreateSubcurve(curve, first);
@@ -281,10 +313,11 @@ void ShortestPath::Data::SplitCurveAtPoint(tag_t curve, const Point3& p) {
 }
 
 tag_t ShortestPath::Data::CreateSubcurve(tag_t curve, const double range[2]) {
-  const CurveRecord r(evcrvu(curve));
+  CurveRecord own;
+  const OZ_CURVE_struct_s* r = RecordOf(curve, own);
   tag_t made = 0;
   {
-    const CurveRecord trimmed(crvtrm_edit_curve(r.get(), range));
+    const CurveRecord trimmed(crvtrm_edit_curve(r, range));
     if (!trimmed) return 0;
     int error = 0;
     kcrvev(trimmed.get(), &made, &error);
@@ -345,9 +378,10 @@ void ShortestPath::Data::InitializeGraph() {
   for (tag_t curve : validCurves) {
     double limits[2];
     Point3 a, b;
-    const CurveRecord r(evcrvu(curve));
-    if (!SpEnds(r.get(), limits, a, b)) continue;
-    SpCurveMeasure measure(r.get());
+    CurveRecord own;
+    const OZ_CURVE_struct_s* r = RecordOf(curve, own);
+    if (!SpEnds(r, limits, a, b)) continue;
+    SpCurveMeasure measure(r);
     // Once a's records are in, b's representative is the one they hold and
     // a is a key of its own.
     a = Vertex(a);
@@ -356,6 +390,7 @@ void ShortestPath::Data::InitializeGraph() {
     b = added ? bKey : Vertex(b);
     AddVertexToGraph(measure, b, curve, a, added ? &a : nullptr, nullptr);
   }
+  ReleaseRecords();
   SP_TRACE("+++++ Initialize Graph: End");
 }
 
@@ -530,8 +565,9 @@ void ShortestPath::ConstructorHelper(const Point3& start, const Point3& end) {
     Point3 a, b;
     bool atEnd = true;
     {
-      const CurveRecord r(evcrvu(curve));
-      if (SpEnds(r.get(), limits, a, b))
+      CurveRecord own;
+      const OZ_CURVE_struct_s* r = d.RecordOf(curve, own);
+      if (SpEnds(r, limits, a, b))
         atEnd = Math::distance(*p, a) <= kPointTol || Math::distance(*p, b) <= kPointTol;
     }
     if (atEnd) {
