@@ -66,24 +66,32 @@ double Greville(const BCURVE_DATA* c, int i) {
   return sum / p;
 }
 
-// The unit normal of the sheet at the foot of the point (part units); false
-// when the kernel finds none.
+// The unit normal of the sheet's face nearest the point (part units) at the
+// point's foot there; false when the kernel finds none.
 bool SheetNormal(int sheet, const double point[3], double normal[3], double& distance) {
   const VX_VECTOR_s p{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  VX_range_o_s options = VX_range_o_m;
-  int result = VX_range_result_no_result_c;
-  VX_range_1_r_s range{};
-  if (VX_GEOM_range_vector(sheet, &p, &options, &result, &range) != 0 || result != VX_range_result_found_c)
-    return false;
-  int surface = 0, kind = 0;
-  if (VX_ENTITY_ask_class(range.end.entity, &kind) != 0 || kind != VX_CLASS_face ||
-      VX_FACE_ask_surf(range.end.entity, &surface) != 0)
-    return false;
-  const VX_UV_s uv{range.end.parameters[0], range.end.parameters[1]};
-  VX_VECTOR_s value[1], n{};
-  if (VX_SURF_eval_with_normal(surface, uv, 0, 0, false, value, &n) != 0) return false;
-  distance = range.distance * pxsfac[1];
-  return Vorn::Math::unit(&n.x, 1e-12, normal);
+  int n = 0, *faces = nullptr;
+  if (VX_BODY_ask_faces(sheet, &n, &faces) != 0) return false;
+  bool found = false;
+  double best = 0;
+  for (int i = 0; i < n; ++i) {
+    int surface = 0;
+    VX_range_o_s options = VX_range_o_m;
+    int result = VX_range_result_no_result_c;
+    VX_range_1_r_s range{};
+    if (VX_TOPOL_range_vector(faces[i], &p, &options, &result, &range) != 0 || result != VX_range_result_found_c ||
+        (found && range.distance >= best) || VX_FACE_ask_surf(faces[i], &surface) != 0)
+      continue;
+    const VX_UV_s uv{range.end.parameters[0], range.end.parameters[1]};
+    VX_VECTOR_s value[1], v{};
+    if (VX_SURF_eval_with_normal(surface, uv, 0, 0, false, value, &v) != 0) continue;
+    if (!Vorn::Math::unit(&v.x, 1e-12, normal)) continue;
+    found = true;
+    best = range.distance;
+  }
+  VX_MEMORY_free(faces);
+  distance = best * pxsfac[1];
+  return found;
 }
 
 // Turns the row next to side k into the sheet's tangent planes; false when a

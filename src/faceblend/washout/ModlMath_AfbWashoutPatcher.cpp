@@ -131,10 +131,9 @@ int AfbWashoutPatcher::PatchWithinMark(AfbWashoutICurveList* interCurves, AfbSec
       Vx(VX_SURF_ask_uvbox(surface, &box));
       int body = 0;
       Vx(VX_SURF_make_sheet_body(surface, box, &body));
-      if (body == 0) {
-        AfbWashoutUtility::VxGeomDeleteSingle(surface);
-        continue;
-      }
+      // The sheet holds a copy of the surface.
+      AfbWashoutUtility::VxGeomDeleteSingle(surface);
+      if (body == 0) continue;
       Vx(VX_BODY_ask_first_face(body, &faces[e]));
       patch.AskLeftWallFaces(patchWalls[e][0]);
       patch.AskRightWallFaces(patchWalls[e][1]);
