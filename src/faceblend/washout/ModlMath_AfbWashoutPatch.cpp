@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "afb_washout_internal.h"
 #include "curves/fit/tq_curve_factory.h"
@@ -44,11 +45,12 @@ constexpr double kRadiansToDegrees = 57.29577951308235;
 using afb_sheet::Alive;
 using SurfaceData = Owned<BSURF_DATA, ev4350>;
 
-// Curve lists whose curves go when it does.
+// Curve lists whose curves go when it does (also while an error passes).
 struct CurveLists {
   std::vector<int> lists[4];
   ~CurveLists() {
-    for (auto& l : lists) AfbWashoutUtility::FreeTempVXCurveArray(l);
+    for (auto& l : lists)
+      for (int& c : l) DeleteScratchEntity(std::exchange(c, 0));
   }
 };
 
