@@ -15,6 +15,7 @@
 #include "saddle_blend_fixture.h"
 #include "vxengine/vx_owners.h"
 
+namespace washoutpatchertest {
 namespace {
 
 using namespace Vorn::ModlMath;
@@ -290,3 +291,4 @@ TEST_F(SaddleWashoutPatch, EveryKernelFailureOfThePatchersOwnStepsRollsBack) {
 }
 
 }  // namespace
+}  // namespace washoutpatchertest

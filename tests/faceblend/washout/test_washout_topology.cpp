@@ -17,6 +17,7 @@
 #include "vxengine/vx_face_delete_2.h"
 #include "vxengine/vx_owners.h"
 
+namespace washouttopologytest {
 namespace {
 
 using fixtures::kMillimetre;
@@ -290,3 +291,4 @@ TEST_F(WashoutTopologySewn, EveryKernelFailureRollsTheMergeBack) {
 }
 
 }  // namespace
+}  // namespace washouttopologytest
