@@ -12,6 +12,7 @@
 
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve_compatible.h"
 #include "reckon/bcurve_ops.h"
 #include "shapes/gordon_surface.h"
 #include "vxengine/vx.h"
@@ -141,10 +142,13 @@ extern "C" BSURF_DATA* M_RAIL_rebuild_mesh_bsurf(BCURVE_DATA* const first[2], BC
   BCurveData u[2] = {BCurveData(BCEV_copy(first[0])), BCurveData(BCEV_copy(first[1]))};
   BCurveData v[2] = {BCurveData(BCEV_copy(second[0])), BCurveData(BCEV_copy(second[1]))};
   if (!u[0].get() || !u[1].get() || !v[0].get() || !v[1].get()) return nullptr;
-  if (StartsAtSecond(first[0], second))
-    for (auto& c : u) bc_rev_dir(c.get());
-  if (StartsAtSecond(second[0], first))
-    for (auto& c : v) bc_rev_dir(c.get());
+  for (auto& c : u)
+    if (StartsAtSecond(c.get(), second)) bc_rev_dir(c.get());
+  for (auto& c : v)
+    if (StartsAtSecond(c.get(), first)) bc_rev_dir(c.get());
+  // A reversed curve mirrors its knots.
+  if (!Compatible(u[0].get(), u[1].get()) && BCEV_make_2bcs_compatible(u[0].get(), u[1].get()) != 0) return nullptr;
+  if (!Compatible(v[0].get(), v[1].get()) && BCEV_make_2bcs_compatible(v[0].get(), v[1].get()) != 0) return nullptr;
   double corners[12];
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
