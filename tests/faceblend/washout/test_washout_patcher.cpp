@@ -15,6 +15,19 @@
 #include "saddle_blend_fixture.h"
 #include "vxengine/vx_owners.h"
 
+namespace Vorn::ModlMath {
+// Reaches the patch's private steps.
+struct AfbWashoutPatchProbe {
+  static void Tolerances(const AfbWashoutPatch& p, double t[3]) {
+    t[0] = p.tolerance->GetG0Tol(), t[1] = p.tolerance->GetG1Tol(), t[2] = p.tolerance->GetG2Tol();
+  }
+  static void Tcm(const AfbWashoutPatch& p, int sheets[4], int degrees[2], int continuity[4], double tol[5]) {
+    p.PrepareDataForTCM(sheets, degrees, continuity, tol);
+  }
+  static int G1(const AfbWashoutPatch& p, int curve) { return p.ApproximateCurveWithG1EndConditions(curve); }
+};
+}  // namespace Vorn::ModlMath
+
 namespace washoutpatchertest {
 namespace {
 
@@ -162,6 +175,79 @@ TEST_F(SaddleWashoutPatch, NoLocatorOrADeadWallGivesNoSurface) {
   dead.SetRightWalls({987654});
   AfbWashoutPatch other(&dead, faces, nullptr, nullptr, nullptr, 90);
   EXPECT_EQ(other.MakeSurface(&locator, false), 0);
+}
+
+// The patch's own copies of the nodes: the defaults without them, G1 in
+// degrees, continuity at most 2 to the walls (none sewn for 0), 1 to the
+// blend and 0 at the washout's far side.
+TEST_F(SaddleWashoutPatch, ThePatchTakesItsOwnCopiesOfTheOptions) {
+  AfbTolerance tol;
+  tol.SetG0Tol(2e-6);
+  tol.SetG1Tol(0.01);
+  tol.SetG2Tol(0.25);
+  AfbContinuity cont;
+  cont.SetLeftContinuity(0);
+  cont.SetRightContinuity(3);
+  AfbOutputOptions degrees;
+  degrees.SetUDegree(5);
+  degrees.SetVDegree(4);
+  const struct {
+    const AfbTolerance* tolerance;
+    const AfbContinuity* continuity;
+    const AfbOutputOptions* options;
+    double tol[3];
+    int continuities[4], degrees[2];
+  } cases[] = {{nullptr, nullptr, nullptr, {1e-5, 0.1, 0.5}, {1, 1, 1, 0}, {3, 3}},
+               {&tol, &cont, &degrees, {2e-6, 0.01 * 180 / M_PI, 0.25}, {0, 2, 1, 0}, {5, 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees[0]);
+    AfbWashoutPatch patch(&walls, faces, c.tolerance, c.continuity, c.options, 90);
+    double t[3];
+    AfbWashoutPatchProbe::Tolerances(patch, t);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], c.tol[k], 1e-12);
+    int sheets[4], d[2], cs[4];
+    double tolerances[5];
+    AfbWashoutPatchProbe::Tcm(patch, sheets, d, cs, tolerances);
+    Vorn::ScratchEntities made;
+    for (int s : sheets) made.add(s);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(cs[k], c.continuities[k]) << k;
+    EXPECT_EQ(d[0], c.degrees[0]);
+    EXPECT_EQ(d[1], c.degrees[1]);
+    EXPECT_EQ(sheets[0] != 0, c.continuities[0] > 0) << "a left sheet only with continuity";
+    EXPECT_NE(sheets[1], 0);
+    EXPECT_NE(sheets[2], 0) << "the blend's sheet";
+    EXPECT_EQ(sheets[3], 0);
+    EXPECT_EQ(tolerances[0], tolerances[3]);
+    EXPECT_EQ(tolerances[0], tolerances[4]);
+    EXPECT_NEAR(tolerances[1], c.tol[1], 1e-12);
+  }
+}
+
+// A cross curve without smooth junctions becomes the cubic Bezier through
+// its ends with its end tangents and handles a third of the chord long.
+TEST_F(SaddleWashoutPatch, TheG1ApproximationIsTheBezierOfTheEndTangents) {
+  double vertices[9] = {0, 0, 0, 0.05, 0.05, 0, 0.1, 0, 0};
+  int mult[2] = {3, 3};
+  double knots[2] = {0, 1};
+  VX_BCURVE_sf_s sf{2, 3, 3, false, vertices, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_bezier_ends_c,
+                    false, false, VX_self_int_unset_c};
+  int arc = 0;
+  ASSERT_EQ(VX_BCURVE_create(&sf, &arc), 0);
+  ScratchEntity parabola(arc);
+  AfbWashoutPatch patch(&walls, faces, nullptr, nullptr, nullptr, 90);
+  ScratchEntity bezier(AfbWashoutPatchProbe::G1(patch, arc));
+  ASSERT_TRUE(bezier);
+  const VX_INTERVAL_s i = IntervalOf(bezier.get());
+  const double h = 0.1 / 3 / std::sqrt(2.0);
+  const struct {
+    double f, x, y;
+  } points[] = {{0, 0, 0}, {0.5, 0.05, 0.75 * h}, {1, 0.1, 0}};
+  for (const auto& p : points) {
+    const VX_VECTOR_s q = At(bezier.get(), i.low + p.f * (i.high - i.low));
+    EXPECT_NEAR(q.x, p.x, 1e-12);
+    EXPECT_NEAR(q.y, p.y, 1e-12);
+  }
+  EXPECT_EQ(AfbWashoutPatchProbe::G1(patch, 0), 0);
 }
 
 // Both ends closed where asked: the end's washout face knitted onto the
