@@ -156,6 +156,46 @@ TEST_F(WashoutTopology, TheWashoutEdgeIsImprintedAndThePieceUnderItCut) {
   EXPECT_EQ(fixtures::check_body(body), "");
 }
 
+// Each kernel call of the imprint, trim and knit failed in turn: a code and
+// the sheets as they were, or (a knit the kernel refuses) the washout left
+// a sheet of its own.
+TEST_F(WashoutTopology, EveryKernelFailureOfTheKnitLeavesTheSheets) {
+  const int blend = Rect(0, 100, 0, 40), washout = Rect(50, 90, 0, 40);
+  const int edge = EdgeAtX(washout, 50);
+  int curve = 0;  // asked once, the edge's curve has its tag
+  ASSERT_EQ(VX_EDGE_ask_curve(edge, &curve), 0);
+  auto run = [&] {
+    AfbWashoutTopology topology(&trim, nullptr);
+    topology.targetFace = blend;
+    topology.washoutEdge = edge;
+    int face = washout, adjacent = 0;
+    AfbWashoutTopology::Origination origin;
+    return Merge(topology, face, adjacent, origin);
+  };
+  const std::string before = fixtures::dump_all();
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  const long calls = fixtures::count_kernel_calls([&] { ASSERT_EQ(run(), 0); });
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  int failures = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { ASSERT_EQ(VX_MARK_create(&mark), 0); },
+      [&] {
+        const int code = run();
+        if (code == 0) return;
+        ++failures;
+        EXPECT_EQ(code, 4015362);
+        EXPECT_EQ(fixtures::dump_all(), before);
+      },
+      [&](long) {
+        ASSERT_EQ(VX_MARK_goto(mark), 0);
+        ASSERT_EQ(VX_MARK_delete(mark), 0);
+        EXPECT_EQ(fixtures::dump_all(), before);
+      });
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(WashoutTopology, AnImprintThatMakesNoEdgeChangesNothing) {
   const int blend = Rect(0, 50, 0, 40), washout = Rect(150, 190, 0, 40, 10);
   AfbWashoutTopology topology(&trim, nullptr);
