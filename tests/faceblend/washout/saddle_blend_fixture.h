@@ -1,9 +1,10 @@
 #pragma once
 // The plane z = 0 beside the saddle z = x y / 100 (x -50..100 mm), which
 // meet along y = 0 at the wall angle atan(x / 100), tangent at the origin;
-// the blend sheet between their pieces over x 40..100 mm (holding lines
-// 5 mm off the crease), its analysis and the walls' intersection curves:
-// a blend that ends short of the tangency, for the washout.
+// the radius 5 mm blend sheet between their pieces over x 40..100 mm (the
+// kernel's blend runs on over the pieces' extensions, from x = 20.8 mm),
+// its analysis and the whole walls' intersection curves: a blend that ends
+// short of the tangency, for the washout.
 
 #include <gtest/gtest.h>
 

@@ -178,17 +178,16 @@ TEST_F(WashoutTopology, EveryKernelFailureOfTheKnitLeavesTheSheets) {
   const long calls = fixtures::count_kernel_calls([&] { ASSERT_EQ(run(), 0); });
   ASSERT_EQ(VX_MARK_goto(mark), 0);
   ASSERT_EQ(VX_MARK_delete(mark), 0);
-  int failures = 0;
+  int failures = 0, code = 0;
   fixtures::fail_every_kernel_call(
       calls, fixtures::kInjectedKernelFailure, [&](long) { ASSERT_EQ(VX_MARK_create(&mark), 0); },
-      [&] {
-        const int code = run();
-        if (code == 0) return;
-        ++failures;
-        EXPECT_EQ(code, 4015362);
-        EXPECT_EQ(fixtures::dump_all(), before);
-      },
+      [&] { code = run(); },
       [&](long) {
+        if (code != 0) {
+          ++failures;
+          EXPECT_EQ(code, 4015362);
+          EXPECT_EQ(fixtures::dump_all(), before);
+        }
         ASSERT_EQ(VX_MARK_goto(mark), 0);
         ASSERT_EQ(VX_MARK_delete(mark), 0);
         EXPECT_EQ(fixtures::dump_all(), before);
@@ -306,23 +305,23 @@ TEST_F(WashoutTopologySewn, EveryKernelFailureRollsTheMergeBack) {
     ASSERT_EQ(VX_MARK_delete(mark), 0);
     ASSERT_EQ(fixtures::dump_all(), before);
   }
-  int failures = 0, mark = 0;
+  int failures = 0, mark = 0, code = 0;
   fixtures::fail_every_kernel_call(
       calls, fixtures::kInjectedKernelFailure, [&](long) { ASSERT_EQ(VX_MARK_create(&mark), 0); },
       [&] {
         int face = 0, adjacent = 0;
         AfbWashoutTopology::Origination origin;
-        const int code = Run(face, adjacent, origin);
+        code = Run(face, adjacent, origin);
+      },
+      [&](long) {
         if (code == 0) {
           // A failure the patch passes over: the merge is whole.
           EXPECT_EQ(fixtures::body_face_count(block.body), 7);
-          return;
+        } else {
+          ++failures;
+          EXPECT_EQ(code, 4015362);
+          EXPECT_EQ(fixtures::dump_all(), before);
         }
-        ++failures;
-        EXPECT_EQ(code, 4015362);
-        EXPECT_EQ(fixtures::dump_all(), before);
-      },
-      [&](long) {
         ASSERT_EQ(VX_MARK_goto(mark), 0);
         ASSERT_EQ(VX_MARK_delete(mark), 0);
         EXPECT_EQ(fixtures::dump_all(), before);
