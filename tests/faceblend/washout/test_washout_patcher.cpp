@@ -6,13 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "document/es.h"
 #include "faceblend/washout/afb_washout_locator.h"
+#include "foundry/file.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "faceblend/washout/afb_washout_patch.h"
 #include "faceblend/washout/afb_washout_patcher.h"
 #include "kernel_faults.h"
 #include "saddle_blend_fixture.h"
+#include "second_process.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
@@ -281,6 +289,48 @@ TEST_F(SaddleWashoutPatch, ThePatcherClosesTheBlendEnd) {
   Point3 p0, p1;
   made.GetWashoutPoints(p0, p1);
   EXPECT_NEAR(std::hypot(p1.x, p1.y, p1.z) * kMm, 0, 1e-3);
+}
+
+constexpr const char* kSavedSheetEnv = "BRENFOLD_WASHOUT_SHEET";
+
+// The blend sheet with its washout face saved with its part and read in a
+// new process (the file's name carries the sheet's area in mm^2).
+TEST_F(SaddleWashoutPatch, TheClosedBlendReadsBackInANewProcess) {
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(sheetBody), 0, &entity), 0);
+  endOption.SetCreateWashout(AfbWashoutOption::Found);
+  AfbWashoutPatcher patcher(&walls, &trim, &tolerance, &continuity, &output, &startOption, &endOption,
+                            analyzer.get());
+  ASSERT_EQ(Patch(patcher), 0);
+  ScratchEntity spine(patcher.AskEndWashoutResult().spineCurve);
+  ASSERT_EQ(fixtures::body_face_count(sheetBody), 2);
+  char folder[] = "/tmp/washout_read_back_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path =
+      std::string(folder) + "/" + std::to_string(fixtures::body_amount_mm(sheetBody)) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("SaddleWashoutReadBack.*", kSavedSheetEnv, path, false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+TEST(SaddleWashoutReadBack, InANewProcess) {
+  const char* path = std::getenv(kSavedSheetEnv);
+  if (!path) GTEST_SKIP() << "run by SaddleWashoutPatch.TheClosedBlendReadsBackInANewProcess";
+  const double area = std::stod(std::filesystem::path(path).stem().string());
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  int bodies = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    const tag_t tag = OM_ask_object_tag(o);
+    if (!ES_solid_is_a_body(tag)) continue;
+    const int body = static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+    ++bodies;
+    EXPECT_EQ(fixtures::body_face_count(body), 2) << "the blend face and the washout face";
+    EXPECT_NEAR(fixtures::body_amount_mm(body), area, 1e-3 * area);
+    EXPECT_EQ(fixtures::check_body(body), "");
+  }
+  EXPECT_EQ(bodies, 1);
 }
 
 TEST_F(SaddleWashoutPatch, NoWashoutAskedLeavesEverythingAsItWas) {
