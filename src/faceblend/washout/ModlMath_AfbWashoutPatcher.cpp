@@ -79,10 +79,12 @@ int AfbWashoutPatcher::PatchWashouts(AfbWashoutICurveList* interCurves, AfbSecti
   int code = 0;
   bool finished = false;
   // A kernel failure ends here (reported) as 4015363; any other passes on
-  // after the mark's owner rolled back.
+  // with this site after the mark's owner rolled back.
   SpineReset reset{results};
   const int raised = Error::firewall(__FILE__, __LINE__, [&] {
-    code = PatchWithinMark(interCurves, orientation, faces, wallFaces, replacedBlendFaces, derivedBlendFaces);
+    VORN_WITH_SITE({
+      code = PatchWithinMark(interCurves, orientation, faces, wallFaces, replacedBlendFaces, derivedBlendFaces);
+    });
     finished = true;
   }, Error::CatchPolicy{Error::passes_unless_kernel});
   if (!finished || raised != 0) code = kKernelFailure;
