@@ -416,6 +416,7 @@ TEST_F(SaddleWashoutPatch, EveryKernelFailureOfThePatchersOwnStepsRollsBack) {
     // A failure the merge passes over (the knit) still closes the end.
     if (code != 0) {
       ++failures;
+      EXPECT_TRUE(code >= 4015360 && code <= 4015363) << code;
       EXPECT_EQ(patcher.AskEndWashoutResult().spineCurve, 0);
       EXPECT_EQ(fixtures::dump_all(), before);
     }
