@@ -1,7 +1,8 @@
 // The surface of a 2 x 2 curve mesh: the Coons patch of its four curves
 // (the general network surface when the curves are rational), then, per side
 // that asks for tangency, the pole row next to the side turned into the
-// tangent plane of the sheet beside it.
+// tangent plane of the sheet beside it, and for curvature the row after it
+// moved along the sheet's normal to match its normal curvature.
 
 #include "shapes/mesh_rebuild.h"
 
@@ -67,9 +68,33 @@ double Greville(const BCURVE_DATA* c, int i) {
   return sum / p;
 }
 
-// The unit normal of the sheet's face nearest the point (part units) at the
-// point's foot there; false when the kernel finds none.
-bool SheetNormal(int sheet, const double point[3], double normal[3], double& distance) {
+// The sheet at the foot of a point on its nearest face (kernel units): the
+// unit normal and the first and second derivatives there.
+struct SheetFrame {
+  double normal[3];
+  VX_VECTOR_s d[6];  // P, Su, Suu, Sv, Suv, Svv
+  double distance = 0;  // part units
+
+  // The normal second derivative along the tangent w (part units).
+  double NormalCurvature(const double w[3]) const {
+    double wk[3];
+    Vorn::Math::scale(w, pxsfac[0], wk);
+    const double* su = &d[1].x;
+    const double* sv = &d[3].x;
+    const double a11 = Vorn::Math::dot(su, su), a12 = Vorn::Math::dot(su, sv), a22 = Vorn::Math::dot(sv, sv);
+    const double det = a11 * a22 - a12 * a12;
+    if (std::fabs(det) <= 1e-30) return 0;
+    const double r1 = Vorn::Math::dot(wk, su), r2 = Vorn::Math::dot(wk, sv);
+    const double a = (r1 * a22 - r2 * a12) / det, b = (a11 * r2 - a12 * r1) / det;
+    const double k = a * a * Vorn::Math::dot(normal, &d[2].x) + 2 * a * b * Vorn::Math::dot(normal, &d[4].x) +
+                     b * b * Vorn::Math::dot(normal, &d[5].x);
+    return k * pxsfac[1];
+  }
+};
+
+// The frame of the sheet's face nearest the point (part units); false when
+// the kernel finds none.
+bool SheetFrameAt(int sheet, const double point[3], SheetFrame& frame) {
   const VX_VECTOR_s p{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
   int n = 0, *faces = nullptr;
   if (VX_BODY_ask_faces(sheet, &n, &faces) != 0) return false;
@@ -84,23 +109,28 @@ bool SheetNormal(int sheet, const double point[3], double normal[3], double& dis
         (found && range.distance >= best) || VX_FACE_ask_surf(faces[i], &surface) != 0)
       continue;
     const VX_UV_s uv{range.end.parameters[0], range.end.parameters[1]};
-    VX_VECTOR_s value[1], v{};
-    if (VX_SURF_eval_with_normal(surface, uv, 0, 0, false, value, &v) != 0) continue;
-    if (!Vorn::Math::unit(&v.x, 1e-12, normal)) continue;
+    SheetFrame f;
+    VX_VECTOR_s v{};
+    if (VX_SURF_eval_with_normal(surface, uv, 2, 2, true, f.d, &v) != 0) continue;
+    if (!Vorn::Math::unit(&v.x, 1e-12, f.normal)) continue;
     found = true;
     best = range.distance;
+    frame = f;
   }
   VX_MEMORY_free(faces);
-  distance = best * pxsfac[1];
+  frame.distance = best * pxsfac[1];
   return found;
+}
+
+// The pole (x, y, z, w) at index i along side k and row r across it.
+double* PoleAt(BSURF_DATA* s, int side, int i, int r) {
+  return s->poles + 4 * (side < 2 ? i * s->num_poles_v + r : r * s->num_poles_v + i);
 }
 
 // Turns the row next to side k into the sheet's tangent planes; false when a
 // boundary point lies off the sheet by more than the tolerance.
 bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet, double tolerance) {
-  const int nu = s->num_poles_u, nv = s->num_poles_v;
-  const bool alongU = side < 2;  // sides 0, 1 run along u
-  const int count = alongU ? nu : nv, depth = alongU ? nv : nu;
+  const int count = side < 2 ? s->num_poles_u : s->num_poles_v, depth = side < 2 ? s->num_poles_v : s->num_poles_u;
   if (depth < 3) return false;
   const int row = (side == 0 || side == 2) ? 0 : depth - 1;
   const int next = row == 0 ? 1 : depth - 2;
@@ -108,21 +138,65 @@ bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet
   for (int i = 0; i < count && i < boundary->num_poles; ++i) {
     double out[12];
     if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
-    double normal[3], distance = 0;
-    if (!SheetNormal(sheet, out, normal, distance)) {
+    SheetFrame frame;
+    if (!SheetFrameAt(sheet, out, frame)) {
       met = false;
       continue;
     }
-    if (distance > tolerance) met = false;
-    double* b = s->poles + 4 * (alongU ? i * nv + row : row * nv + i);
-    double* q = s->poles + 4 * (alongU ? i * nv + next : next * nv + i);
+    if (frame.distance > tolerance) met = false;
+    double* b = PoleAt(s, side, i, row);
+    double* q = PoleAt(s, side, i, next);
     const double wb = b[3], wq = q[3];
     double pb[3], pq[3], d[3];
     Vorn::Math::scale(b, 1 / wb, pb);
     Vorn::Math::scale(q, 1 / wq, pq);
     Vorn::Math::difference(pq, pb, d);
-    Vorn::Math::add_scaled(pq, -Vorn::Math::dot(d, normal), normal, pq);
+    Vorn::Math::add_scaled(pq, -Vorn::Math::dot(d, frame.normal), frame.normal, pq);
     Vorn::Math::scale(pq, wq, q);
+  }
+  return met;
+}
+
+// After MakeTangent on the side: moves the third row along the sheet's
+// normals so that the surface's normal second derivative across the side
+// matches the sheet's along the same tangent (curvature continuity). False,
+// and nothing moved, for a net too thin, a rational one or too low a degree.
+bool MakeCurvatureContinuous(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet, int minimumDepth) {
+  const bool alongU = side < 2;
+  const int count = alongU ? s->num_poles_u : s->num_poles_v, depth = alongU ? s->num_poles_v : s->num_poles_u;
+  const int order = alongU ? s->order_v : s->order_u;
+  const double* t = alongU ? s->knots_v : s->knots_u;
+  const int p = order - 1;
+  if (depth < minimumDepth || p < 2) return false;
+  const bool atStart = side == 0 || side == 2;
+  const int n = depth;
+  // Knot spans of the first two derivatives at the side (mirrored at the far end).
+  const double d1 = atStart ? t[p + 1] - t[1] : t[n + p - 1] - t[n - 1];
+  const double d2 = atStart ? t[p + 1] - t[2] : t[n + p - 2] - t[n - 1];
+  const double d3 = atStart ? t[p + 2] - t[2] : t[n + p - 2] - t[n - 2];
+  if (d1 <= 0 || d2 <= 0 || d3 <= 0) return false;
+  const int rows[3] = {atStart ? 0 : n - 1, atStart ? 1 : n - 2, atStart ? 2 : n - 3};
+  for (int i = 0; i < count; ++i)
+    for (int r : rows)
+      if (std::fabs(PoleAt(s, side, i, r)[3] - 1) > 1e-12) return false;
+  bool met = true;
+  for (int i = 0; i < count && i < boundary->num_poles; ++i) {
+    double out[12];
+    if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
+    SheetFrame frame;
+    if (!SheetFrameAt(sheet, out, frame)) {
+      met = false;
+      continue;
+    }
+    double* b = PoleAt(s, side, i, rows[0]);
+    double* q1 = PoleAt(s, side, i, rows[1]);
+    double* q2 = PoleAt(s, side, i, rows[2]);
+    double first[3], step[3];
+    Vorn::Math::difference(q1, b, first);
+    Vorn::Math::scale(first, p / d1, first);
+    const double target = d3 * d2 * frame.NormalCurvature(first) / (p * (p - 1));
+    Vorn::Math::difference(q2, q1, step);
+    Vorn::Math::add_scaled(q2, target - Vorn::Math::dot(step, frame.normal), frame.normal, q2);
   }
   return met;
 }
@@ -174,10 +248,13 @@ extern "C" BSURF_DATA* M_RAIL_rebuild_mesh_bsurf(BCURVE_DATA* const first[2], BC
   std::memcpy(&view, record, sizeof view);
   *status = 0;
   const BCURVE_DATA* boundaries[4] = {u[0].get(), u[1].get(), v[0].get(), v[1].get()};
-  for (int k = 0; k < 4 && view.sheets; ++k) {
-    if (view.continuity[k] < 1 || view.sheets[k] == 0) continue;
-    if (!MakeTangent(surface, k, boundaries[k], view.sheets[k], std::fmax(view.distance_tolerance, 1e-9)))
+  const auto asks = [&](int k, int order) { return view.sheets && view.sheets[k] && view.continuity[k] >= order; };
+  for (int k = 0; k < 4; ++k)
+    if (asks(k, 1) && !MakeTangent(surface, k, boundaries[k], view.sheets[k], std::fmax(view.distance_tolerance, 1e-9)))
       *status = 1;
-  }
+  // The third row must stay clear of the opposite side's tangent row.
+  for (int k = 0; k < 4; ++k)
+    if (asks(k, 2) && !MakeCurvatureContinuous(surface, k, boundaries[k], view.sheets[k], asks(k ^ 1, 1) ? 5 : 4))
+      *status = 1;
   return surface;
 }

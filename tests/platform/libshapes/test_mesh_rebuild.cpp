@@ -116,6 +116,37 @@ TEST_F(MeshRebuild, TheSurfaceRunsThroughItsCurvesAndLeavesTheSheetTangentially)
   }
 }
 
+// Curvature continuity to a cylinder of radius 50 mm whose lowest line is
+// the v = 0 curve: across that side the surface bends as the cylinder does,
+// 1/50 per mm, and stays tangent to it.
+TEST_F(MeshRebuild, ACurvatureSideBendsAsTheSheetDoes) {
+  const VX_CYL_sf_s sf{{{0, 0, 0.05}, {1, 0, 0}, {0, 0, -1}}, 0.05};
+  int cylinder = 0, body = 0;
+  ASSERT_EQ(VX_CYL_create(&sf, &cylinder), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(cylinder, VX_UVBOX_s{{-0.5, -0.01, 1.5, 0.11}}, &body), 0);
+  sheets.add(body);
+  sheets.add(cylinder);
+  int tags[4] = {body, 0, 0, 0};
+  REBUILD_data_s record{};
+  record.mesh_sheets = tags;
+  record.continuity[0] = 2;
+  record.distance_tolerance = 0.01;
+  int status = -1;
+  BSURF_DATA* data = M_RAIL_rebuild_mesh_bsurf(first, second, &record, nullptr, &status);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(status, 0);
+  SURF* s = SURF_create_bsurf(data);
+  for (double u : {0.2, 0.5, 0.8}) {
+    SCOPED_TRACE(u);
+    EVM_surf_eval_data_s out{};
+    ASSERT_EQ(evsrfe(s, u, 0, 2, &out), 0);
+    EXPECT_NEAR(out.dv[2], 0, 1e-9) << "tangent to the cylinder's lowest line";
+    const double speed2 = out.dv[0] * out.dv[0] + out.dv[1] * out.dv[1] + out.dv[2] * out.dv[2];
+    EXPECT_NEAR(out.dvv[2] / speed2, 1.0 / 50, 1e-6) << "the cylinder's curvature across";
+  }
+  evsrff(s);
+}
+
 // Curves given the other way round come out the same: v = 0 on first[0],
 // u = 0 on second[0].
 TEST_F(MeshRebuild, CurvesRunningEitherWayGiveTheSameSides) {
