@@ -25,7 +25,10 @@ extern "C" {
 
 // Record of the surface refit service (208 bytes, field offsets fixed).
 typedef struct REBUILD_data_s {
-  int reserved[6];
+  union {
+    int reserved[6];
+    int* mesh_sheets;  // a mesh rebuild: the four sheets its sides keep continuity with
+  };
   int u_method;  // 0 none
   int v_method;
   int u_degree;

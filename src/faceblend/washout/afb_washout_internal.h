@@ -3,8 +3,11 @@
 // as the host raises it (820000 + n).
 
 #include "ModlMath_VxBodyPatcher_internal.h"
+#include <vector>
+
 #include "foundry/types.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath::afb_washout {
 
@@ -25,6 +28,22 @@ inline VX_VECTOR_s CurvePoint(int curve, double t) {
   VX_VECTOR_s p{};
   Vx(VX_CURVE_eval(curve, t, 0, &p));
   return p;
+}
+
+// A kernel list query (faces of a body, edges of a face, ...); a refusal
+// raises.
+inline std::vector<int> KernelTags(int (*ask)(int, int*, int**), int tag) {
+  int n = 0;
+  KernelArray<int> tags;
+  Vx(ask(tag, &n, tags.out()));
+  return std::vector<int>(tags.get(), tags.get() + n);
+}
+
+// A mark whose work is kept: deleted, tried once more when the kernel
+// refuses.
+inline void DeleteMark(int mark) {
+  using vx_body_patcher::Kernel;
+  if (Kernel([&] { return VX_MARK_delete(mark); }) != 0) Kernel([&] { return VX_MARK_delete(mark); });
 }
 
 inline VX_INTERVAL_s CurveInterval(int curve) {
