@@ -15,6 +15,8 @@
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "docshape/section.h"
+#include "laws/modl_law_rd_ini.h"
+#include "reckon/curve.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -150,6 +152,56 @@ TEST_F(AfbLegacySpineSplit, TheRunSewsOneSheetOnTheQuarterCylinder) {
   }
   sheet.reset();
   EXPECT_EQ(VXP_entity_count(), before);
+}
+
+// Centre-law sections with a centre radius from 6 to 8 along the spine: the
+// middle segment, under the spine, takes its proxy over its whole loft
+// range; the segments before and after it the spine's start and end.
+TEST_F(AfbLegacySpineSplit, OnlyTheMiddleSegmentHasASpineProxy) {
+  AFBFeatureData data;
+  Load(data);
+  data.SetSectionShape(Vorn::ModlSurface::AFB_cross_section_center_law);
+  Vorn::EXP_expression* exps[2] = {Exp("6"), Exp("8")};
+  const double values[2] = {6, 8};
+  int error = 0;
+  Vorn::MODL_law* centre = MODL_law_mk_smp_pm(2, exps, values, &error);
+  ASSERT_EQ(error, 0);
+  data.SetCenterRadiusLawParms(centre);
+  double full[2] = {0, 0};
+  ASSERT_EQ(evcrvp(data.GetLawSpine(), full), 0);
+  {
+    AFBProcedureFace face;
+    ASSERT_EQ(face.Create(&data), 0);
+    AFBSegmentManager manager;
+    ASSERT_EQ(manager.CreateSegments(&data, &face), 0);
+    std::vector<AFBSegment*> segments;
+    manager.GetAllSegments(segments);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0]->GetCenterRadiusSpineProxy(), 0);
+    EXPECT_EQ(segments[2]->GetCenterRadiusSpineProxy(), 0);
+    const int proxy = segments[1]->GetCenterRadiusSpineProxy();
+    ASSERT_NE(proxy, 0);
+    VX_INTERVAL_s range{};
+    ASSERT_EQ(VX_CURVE_ask_interval(proxy, &range), 0);
+    EXPECT_NEAR(range.low, full[0], 1e-9);
+    EXPECT_NEAR(range.high, full[1], 1e-9);
+    const bool up = Box(segments[0]->GetProcedureFace()).coord[0] < Box(segments[2]->GetProcedureFace()).coord[0];
+    EXPECT_DOUBLE_EQ(segments[0]->GetExtParm(), up ? full[0] : full[1]);
+    EXPECT_DOUBLE_EQ(segments[2]->GetExtParm(), up ? full[1] : full[0]);
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FACE_find_uvbox(segments[1]->GetProcedureFace(), &box), 0);
+    const int k = segments[1]->GetLoftDirection() == 1 ? 0 : 1;
+    EXPECT_NEAR(segments[1]->GetStartSpineParm(), box.param[k], 1e-6);
+    EXPECT_NEAR(segments[1]->GetEndSpineParm(), box.param[k + 2], 1e-6);
+    for (AFBSegment* s : segments) {
+      EXPECT_NE(s->GetAcceleratedFace(), 0);
+      int sheet = 0;
+      if (s->GetAcceleratedFace() && VX_FACE_ask_body(s->GetAcceleratedFace(), &sheet) == 0)
+        Vorn::DeleteScratchEntity(sheet);
+    }
+  }
+  data.SetCenterRadiusLawParms(nullptr);
+  OM_delete_object(centre);
 }
 
 }  // namespace
