@@ -201,6 +201,7 @@ int VX_FACE_make_blend_split(int n_left, const int* left, int n_right, const int
       for (size_t i = 0; i < faces.size(); ++i) {
         const TopoDS_Face face = TopoDS::Face(get(faces[i]).shape);
         std::vector<Cut> cuts = CutsOf(face, sides, walls[i], tolerance);
+        AddWallEdgeCuts(face, sides, walls[i], tolerance, &cuts);
         AddSpineCuts(face, options->spine, tolerance, &cuts);
         if (cuts.empty()) {
           split.faces.push_back(face);

@@ -21,4 +21,12 @@ struct Cut {
 // there. Nothing for no spine, a closed one or one without ends.
 void AddSpineCuts(const TopoDS_Face& face, int spine, double tolerance, std::vector<Cut>* cuts);
 
+// Adds the cuts of the face where an edge two wall faces of one side share
+// crosses the face's contact edge on that side (within the tolerance) away
+// from the face's ends: a blend cut to its contact runs has no vertex there.
+// The side's wall faces are those of walls (the face's) in sides[k]; a cut
+// within the tolerance of one made already is not added.
+void AddWallEdgeCuts(const TopoDS_Face& face, const std::vector<int> sides[2], const std::vector<int>& walls,
+                     double tolerance, std::vector<Cut>* cuts);
+
 }  // namespace vx::face_blend_split

@@ -81,8 +81,12 @@ void ExpectChain(const fx::Made& m, int left, int right) {
     std::vector<int> walls = {left, right};
     std::sort(walls.begin(), walls.end());
     EXPECT_EQ(on, walls) << i;
-    if (i + 1 < faces.size()) EXPECT_EQ(SharedEdges(faces[i], faces[i + 1]), 1) << i;
-    if (i + 2 < faces.size()) EXPECT_EQ(SharedEdges(faces[i], faces[i + 2]), 0) << i;
+    if (i + 1 < faces.size()) {
+      EXPECT_EQ(SharedEdges(faces[i], faces[i + 1]), 1) << i;
+    }
+    if (i + 2 < faces.size()) {
+      EXPECT_EQ(SharedEdges(faces[i], faces[i + 2]), 0) << i;
+    }
   }
   int ones = 0;
   for (int i = 0; i < m.n_blends; ++i) {
@@ -240,6 +244,67 @@ TEST(KernelBlendSpineSplit, CurvedWallsAreCutWhereTheSpineEnds) {
     VX_ENTITY_delete(1, &spine);
     for (int s : sheets) VX_ENTITY_delete(1, &s);
     fixtures::delete_kernel_bodies(bodies);
+  }
+}
+
+// The block's top cut in two at x = 50 mm, blended to the front: a sheet
+// cut to its shorter contact run (whose contact edges have no vertex at the
+// cut), and sheets along a spine that ends at the cut (one cut) or before it
+// (cut at both). Each face rests on the top face under it and the front.
+TEST(KernelBlendSpineSplit, TheTopsSplitCutsTheSheetOnceWhereverItEnds) {
+  const struct {
+    double from;               // the spine's start, mm (it runs on to 130); 0: none
+    int trim;
+    std::vector<double> ends;  // x of the faces' ends, mm
+  } cases[] = {{0, VX_blend_trim_short_c, {0, 50, 100}},
+               {50, VX_blend_trim_to_walls_c, {36, 50, 100}},
+               {30, VX_blend_trim_to_walls_c, {15, 30, 50, 100}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const VX_LINE_sf_s across{{0.05, 0, 0.04}, {0, 1, 0}};
+    int line = 0;
+    ASSERT_EQ(VX_LINE_create(&across, &line), 0);
+    const VX_INTERVAL_s interval{0, 0.06};
+    const VX_BODY_imprint_cus_normal_o_s imprint = VX_BODY_imprint_cus_normal_o_m;
+    VX_TOPOL_track_r_s tracking{0, nullptr};
+    ASSERT_EQ(VX_BODY_imprint_cus_normal(block.body, 1, &line, &interval, 1e-7, &imprint, &tracking), 0);
+    VX_TOPOL_track_r_f(&tracking);
+    VX_ENTITY_delete(1, &line);
+    std::vector<int> tops;  // below x = 50, then above
+    int front = 0, n = 0, *all = nullptr;
+    ASSERT_EQ(VX_BODY_ask_faces(block.body, &n, &all), 0);
+    for (int i = 0; i < n; ++i) {
+      const VX_BOX_s box = Box(all[i]);
+      if (box.coord[2] > 0.04 - 1e-9) tops.insert(box.coord[3] < 0.05 + 1e-9 ? tops.begin() : tops.end(), all[i]);
+      if (box.coord[4] < 1e-9) front = all[i];
+    }
+    VX_MEMORY_free(all);
+    ASSERT_EQ(tops.size(), 2u);
+    int spine = c.from ? fx::Segment({c.from * kMm, 0, 0.04}, {0.13, 0, 0.04}) : 0;
+    {
+      fx::Made m;
+      VX_FACE_make_blend_o_s o = Options(5 * kMm, spine, spine ? VX_blend_xsection_spine_c : VX_blend_xsection_ball_c);
+      o.trim = c.trim;
+      ASSERT_EQ(VX_FACE_make_blend_split(2, tops.data(), 1, &front, true, true, &o, &m.n_sheets, &m.sheets,
+                                         &m.n_blends, &m.blends, &m.walls, &m.ribs, &m.fault),
+                0);
+      ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+      const std::vector<int> faces = m.faces();
+      ASSERT_EQ(faces.size() + 1, c.ends.size());
+      for (size_t i = 0; i < faces.size(); ++i) {
+        const VX_BOX_s box = Box(faces[i]);
+        EXPECT_NEAR(box.coord[0], c.ends[i] * kMm, 1e-6) << i;
+        EXPECT_NEAR(box.coord[3], c.ends[i + 1] * kMm, 1e-6) << i;
+        std::vector<int> on = Sources(m, faces[i]);
+        ASSERT_EQ(on.size(), 2u);
+        const int top = on[0] == front ? on[1] : on[0];
+        EXPECT_EQ(top, tops[box.coord[3] < 0.05 + 1e-6 ? 0 : 1]) << i;
+      }
+      VX_ENTITY_delete(1, m.sheets);
+    }
+    if (spine) VX_ENTITY_delete(1, &spine);
+    fixtures::delete_kernel_bodies(0);
   }
 }
 
