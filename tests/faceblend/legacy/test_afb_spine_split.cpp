@@ -15,6 +15,7 @@
 #include "faceblend/legacy/afb_procedure_face.h"
 #include "faceblend/legacy/afb_segment.h"
 #include "docshape/section.h"
+#include "featurebase/track_label.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/curve.h"
 #include "fixtures/curve_entity_fixtures.h"
@@ -202,6 +203,31 @@ TEST_F(AfbLegacySpineSplit, OnlyTheMiddleSegmentHasASpineProxy) {
   }
   data.SetCenterRadiusLawParms(nullptr);
   OM_delete_object(centre);
+}
+
+// The update labels the three faces of its sheet from the top and the
+// front; sewn into the block, whose faces run on past the blend's ends, the
+// kernel refuses it (a code) and the block keeps its six faces.
+TEST_F(AfbLegacySpineSplit, TheUpdateLabelsEachStretchAndASewnOneIsRefused) {
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  Vorn::TRACK_label_table* t = p->GetFaceTrackLabelTable();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->Count(), 3);
+  double area = 0;
+  for (int i = 0; i < t->Count(); ++i) {
+    area += afbtest::Amount(t->Target(i)->OutputKernelEntity());
+    const std::vector<tag_t> sources = t->Target(i)->Origination(0)->SourceTags();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("top")->GetTag()), sources.end());
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("front")->GetTag()), sources.end());
+  }
+  const double run = (kEnds[3] - kEnds[0]) * 1e-3, r5 = 0.005;
+  EXPECT_NEAR(area, run * M_PI / 2 * r5, 5e-5 * run * r5);
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_ask_body(t->Target(0)->OutputKernelEntity(), &sheet), 0);
+  VX_ENTITY_delete(1, &sheet);
+  p->SetSewAllFaces(true);
+  EXPECT_NE(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(AFBUtility::KernelList(VX_BODY_ask_faces, block.kernel.body).size(), 6u);
 }
 
 }  // namespace
