@@ -2,6 +2,8 @@
 // of a side crosses the blend face's contact edge on that side.
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
@@ -52,10 +54,18 @@ void AddWallEdgeCuts(const TopoDS_Face& face, const std::vector<int> sides[2], c
     for (int w : walls)
       if (std::find(sides[k].begin(), sides[k].end(), w) != sides[k].end()) mine.push_back(w);
     if (mine.size() < 2) continue;
+    // The edges the side's faces share near the face.
+    Bnd_Box near;
+    BRepBndLib::Add(face, near);
+    near.Enlarge(tolerance);
     std::vector<TopoDS_Edge> joints;
     for (size_t a = 0; a < mine.size(); ++a)
       for (size_t b = a + 1; b < mine.size(); ++b)
-        for (const TopoDS_Edge& e : Shared(get(mine[a]).shape, get(mine[b]).shape)) joints.push_back(e);
+        for (const TopoDS_Edge& e : Shared(get(mine[a]).shape, get(mine[b]).shape)) {
+          Bnd_Box at;
+          BRepBndLib::Add(e, at);
+          if (!at.IsOut(near)) joints.push_back(e);
+        }
     if (joints.empty()) continue;
     for (TopExp_Explorer x(face, TopAbs_EDGE); x.More(); x.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(x.Current());
