@@ -1,6 +1,6 @@
 // The first-generation face blend: the kernel blend, then each blend face
 // cut along the blend surface's section wherever one side's contact run
-// passes from one wall face to the next.
+// passes from one wall face to the next, and where an open spine ends.
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "face_blend_internal.h"
+#include "face_blend_split_cuts.h"
 #include "kernel.h"
 #include "vxengine/vx_face_blend_split.h"
 
@@ -52,12 +53,6 @@ std::vector<int> WallsOf(const TopoDS_Face& face, const std::vector<int>& walls,
     }
   return on;
 }
-
-// One cut across the face: the parameter (along = 0: u, 1: v) of the section.
-struct Cut {
-  int along = 0;
-  double at = 0.0;
-};
 
 // Where the face's contact runs on a side pass from one wall face to the
 // next: its vertices on two of the side's faces, away from the face's ends.
@@ -205,7 +200,9 @@ int VX_FACE_make_blend_split(int n_left, const int* left, int n_right, const int
       bool any = false;
       for (size_t i = 0; i < faces.size(); ++i) {
         const TopoDS_Face face = TopoDS::Face(get(faces[i]).shape);
-        const std::vector<Cut> cuts = CutsOf(face, sides, walls[i], tolerance);
+        std::vector<Cut> cuts = CutsOf(face, sides, walls[i], tolerance);
+        AddWallEdgeCuts(face, sides, walls[i], tolerance, &cuts);
+        AddSpineCuts(face, options->spine, tolerance, &cuts);
         if (cuts.empty()) {
           split.faces.push_back(face);
           split.walls.push_back(walls[i]);

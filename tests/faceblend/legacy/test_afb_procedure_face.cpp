@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
+#include "afb_create_faults.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_helper.h"
@@ -456,55 +457,6 @@ TEST_F(AfbLegacyBlock, AnErrorWithoutCodeIsNoSuccess) {
 // Every kernel call of Create failed in turn, answered and raised as
 // 820000 + n: a code, the part, kernel and pool where they were, no mark
 // left. The data is loaded before each run.
-TEST_F(AfbLegacyBlock, EveryKernelFailureLeavesThePartAsItWas) {
-  for (bool raising : {false, true}) {
-    SCOPED_TRACE(raising);
-    int mark = 0;
-    long calls = 0;
-    ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
-    {
-      AFBFeatureData data;
-      Load(data);
-      AFBProcedureFace face;
-      calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(face.Create(&data), 0); });
-    }
-    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
-    const std::string before = fixtures::dump_all();
-    const int blocks = SM_ask_block_count();
-    int failed = 0;
-    std::unique_ptr<AFBFeatureData> data;
-    fixtures::fail_every_kernel_call(
-        calls, fixtures::kInjectedKernelFailure,
-        [&](long) {
-          EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
-          data = std::make_unique<AFBFeatureData>();
-          EXPECT_EQ(data->PopulateParmsData(r), 0);
-          if (!raising) VXP_set_error_handler(nullptr);
-        },
-        [&] {
-          AFBProcedureFace face;
-          int status = 0;
-          try {
-            status = face.Create(data.get());
-          } catch (const Vorn::Error::Exception& e) {
-            status = e.askCode();
-            EXPECT_NE(status, 0);
-            e.endHandling();
-          }
-          if (status != 0) {
-            ++failed;
-            EXPECT_EQ(face.GetNumProcedureFaces(), 0);
-          }
-        },
-        [&](long) {
-          KI_install_error_handler();
-          data.reset();
-          EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
-          EXPECT_EQ(fixtures::dump_all(), before);
-          EXPECT_EQ(SM_ask_block_count(), blocks);
-        });
-    EXPECT_GT(failed, 0);
-  }
-}
+TEST_F(AfbLegacyBlock, EveryKernelFailureLeavesThePartAsItWas) { afbtest::ExpectEveryCreateFailureContained(r); }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../feature/afb_block_blend.h"
+#include "afb_create_faults.h"
 #include "foundry/file.h"
 #include "foundry/om.h"
 #include "second_process.h"
@@ -204,6 +205,10 @@ TEST_F(AfbLegacySplitTop, TwoSegmentsMakeOneSheet) {
   sheet.reset();
   EXPECT_EQ(VXP_entity_count(), before) << made;
 }
+
+// The split in two under every kernel call failing in turn, answered and
+// raised: no procedure face, and the part as it was.
+TEST_F(AfbLegacySplitTop, EveryKernelFailureLeavesThePartAsItWas) { afbtest::ExpectEveryCreateFailureContained(r); }
 
 const char* const kLegacyReadBack = "AFB_LEGACY_READ_BACK_FILE";
 

@@ -1,7 +1,7 @@
 #pragma once
 // The first-generation face blend: the blend of VX_FACE_make_blend with its
 // faces split across wherever a side's contact run passes from one wall face
-// to the next.
+// to the next, and where an open spine ends.
 
 #include "vxengine/vx_face_blend.h"
 
@@ -10,7 +10,9 @@ extern "C" {
 // As VX_FACE_make_blend, with the same arguments, results, faults and codes;
 // each blend face then rests on one face of each side (where a side's faces
 // meet, the face is cut along the blend surface's section through that
-// point). The pieces stand in chain order; each lists the wall faces it
+// point; with an open spine of the options, also along the section through
+// each of its ends that lies beside a face, away from the face's ends). The
+// pieces stand in chain order; each lists the wall faces it
 // meets, each of its new edges its sources (a contact edge its wall face, an
 // end edge both sides' walls); edges between two pieces are no entries. A
 // split that cannot be made leaves nothing changed and answers
