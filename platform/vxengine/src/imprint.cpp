@@ -87,10 +87,13 @@ void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>
 
 namespace {
 
-// Tags of the section's images on the body, each once.
-std::vector<int> imprint_on(int body, const TopoDS_Shape& section) {
+// Tags of the section's images on the body, each once: the faces under the
+// section (per edge, explorer order) split in place, else the whole body.
+std::vector<int> imprint_on(int body, const TopoDS_Shape& section, const std::vector<TopoDS_Shape>& under) {
   std::vector<int> out;
-  add_distinct_tags(imprint_section(body, section, kOccTol), out);
+  std::optional<SectionImages> direct = imprint_on_faces(body, section, under);
+  const SectionImages images = direct ? std::move(*direct) : imprint_section_images(body, section, kOccTol);
+  for (const std::vector<TopoDS_Shape>& of_edge : images.edges) add_distinct_tags(of_edge, out);
   return out;
 }
 
@@ -112,11 +115,16 @@ int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* o
     BRepAlgoAPI_Section sec(a.shape, b.shape, false);
     TopoDS_Shape section = build_section(sec, true, kOccTol, VX_ERROR_general_failure);
     std::vector<int> on_target, on_tool;
-    bool any = false;
-    for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) any = true;
-    if (any) {
-      on_target = imprint_on(target, section);
-      if (options && options->imprint_tool) on_tool = imprint_on(tool, section);
+    // The face of either body each section edge lies on, read before a split.
+    std::vector<TopoDS_Shape> under_1, under_2;
+    for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
+      TopoDS_Face f1, f2;
+      under_1.push_back(sec.HasAncestorFaceOn1(e.Current(), f1) ? TopoDS_Shape(f1) : TopoDS_Shape());
+      under_2.push_back(sec.HasAncestorFaceOn2(e.Current(), f2) ? TopoDS_Shape(f2) : TopoDS_Shape());
+    }
+    if (!under_1.empty()) {
+      on_target = imprint_on(target, section, under_1);
+      if (options && options->imprint_tool) on_tool = imprint_on(tool, section, under_2);
     }
     int* t1 = copy_array(on_target);
     int* t2 = copy_array(on_tool);

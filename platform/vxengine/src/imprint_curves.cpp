@@ -106,8 +106,10 @@ std::vector<TopoDS_Edge> project_along(const TopoDS_Edge& source, const TopoDS_S
 
 // Projection of one curve edge onto the shape along its face normals.
 // One normal projection; false when the projection fails.
+// With faces, the face each piece lies on (a null shape where the projection
+// names none).
 bool try_project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance,
-                        std::vector<TopoDS_Edge>& out) {
+                        std::vector<TopoDS_Edge>& out, std::vector<TopoDS_Shape>* faces = nullptr) {
   try {
     BRepAlgo_NormalProjection proj(onto);
     proj.Add(source);
@@ -115,15 +117,28 @@ bool try_project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, dou
     proj.Compute3d(true);
     proj.Build();
     if (proj.IsDone()) out = edges_of(proj.Projection());
+    if (faces) {
+      faces->clear();
+      for (const TopoDS_Edge& e : out) {
+        TopoDS_Shape face;
+        try {
+          face = proj.Couple(e);
+        } catch (const Standard_Failure&) {  // no face named for the piece
+        }
+        faces->push_back(face.IsNull() || face.ShapeType() != TopAbs_FACE ? TopoDS_Shape() : face);
+      }
+    }
     return true;
   } catch (const Standard_Failure&) {  // the projection's own failure: the caller decides
     return false;
   }
 }
 
-std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance) {
+std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance,
+                                        std::vector<TopoDS_Shape>* faces) {
   std::vector<TopoDS_Edge> out;
-  if (try_project_normal(source, onto, tolerance, out)) return out;
+  if (try_project_normal(source, onto, tolerance, out, faces)) return out;
+  if (faces) faces->clear();
   // A curve that runs off the faces can defeat the projection: its
   // stretches over the faces are projected one by one.
   double t0 = 0.0, t1 = 0.0;
@@ -134,8 +149,11 @@ std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_
   for (const auto& [a, b] : runs) {
     BRepBuilderAPI_MakeEdge make(curve, a, b);
     std::vector<TopoDS_Edge> piece;
-    if (!make.IsDone() || !try_project_normal(make.Edge(), onto, tolerance, piece)) fail(VX_ERROR_imprint_failed);
+    std::vector<TopoDS_Shape> under;
+    if (!make.IsDone() || !try_project_normal(make.Edge(), onto, tolerance, piece, faces ? &under : nullptr))
+      fail(VX_ERROR_imprint_failed);
     out.insert(out.end(), piece.begin(), piece.end());
+    if (faces) faces->insert(faces->end(), under.begin(), under.end());
   }
   return out;
 }
@@ -204,11 +222,23 @@ int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_P
   return best;
 }
 
+// The edges imprinted on the body: the faces they lie on split in place where
+// each edge's face is known, else the whole body by the general splitter.
+std::vector<std::vector<TopoDS_Shape>> imprint_edges(int body, const std::vector<TopoDS_Edge>& edges,
+                                                     const std::vector<TopoDS_Shape>& faces, double tolerance) {
+  const TopoDS_Compound section = compound_of(edges);
+  if (faces.size() == edges.size()) {
+    if (std::optional<SectionImages> direct = imprint_on_faces(body, section, faces)) return std::move(direct->edges);
+  }
+  return imprint_section_images(body, section, tolerance).edges;
+}
+
 // Imprints the projected pieces on the body; per piece its edges there.
+// faces: the face of the body each piece lies on, when known.
 std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
-                                                      double tolerance) {
+                                                      double tolerance, const std::vector<TopoDS_Shape>& faces) {
   if (pieces.empty()) return {};
-  if (pieces.size() == 1) return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+  if (pieces.size() == 1) return imprint_edges(body, pieces, faces, tolerance);
   // Pieces that meet end to end share their vertices first: a closed run of
   // pieces inside a face then splits it.
   TopTools_ListOfShape args;
@@ -218,12 +248,22 @@ std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vecto
   joined.SetFuzzyValue(tolerance);
   joined.SetNonDestructive(true);
   joined.Build();
-  if (!joined.IsDone() || joined.HasErrors()) return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+  if (!joined.IsDone() || joined.HasErrors()) return imprint_edges(body, pieces, faces, tolerance);
   TopTools_IndexedMapOfShape shared;
   TopExp::MapShapes(joined.Shape(), TopAbs_EDGE, shared);
   std::vector<TopoDS_Edge> edges;
   for (int i = 1; i <= shared.Extent(); ++i) edges.push_back(TopoDS::Edge(shared(i)));
-  const std::vector<std::vector<TopoDS_Shape>> images = imprint_section_images(body, compound_of(edges), tolerance).edges;
+  // Each joined edge lies on the face of the piece it came from.
+  std::vector<TopoDS_Shape> under(faces.size() == pieces.size() ? edges.size() : 0);
+  for (size_t k = 0; k < pieces.size() && !under.empty(); ++k) {
+    TopTools_ListOfShape products = joined.Modified(pieces[k]);
+    if (products.IsEmpty()) products.Append(pieces[k]);
+    for (const TopoDS_Shape& p : products) {
+      const int i = shared.FindIndex(p);
+      if (i > 0) under[i - 1] = faces[k];
+    }
+  }
+  const std::vector<std::vector<TopoDS_Shape>> images = imprint_edges(body, edges, under, tolerance);
   std::vector<std::vector<TopoDS_Shape>> out(pieces.size());
   for (size_t k = 0; k < pieces.size(); ++k) {
     TopTools_ListOfShape products = joined.Modified(pieces[k]);
@@ -270,6 +310,7 @@ std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
                                          const int* curves, const VX_INTERVAL_s* intervals, double tolerance,
                                          bool nearest_only) {
   std::vector<TopoDS_Edge> pieces;
+  std::vector<TopoDS_Shape> piece_faces;    // per piece: the face it lies on, when known
   std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
   const FacesNear faces_near = nearest_only ? FacesNear(onto, tolerance) : FacesNear(TopoDS_Shape(), tolerance);
   for (int i = 0; i < n_curves; ++i) {
@@ -277,8 +318,10 @@ std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
     // A curve lying on the body is its own image (the split cuts it at the
     // faces' boundaries); the projection may lose pieces of it across many faces.
     std::vector<TopoDS_Edge> projected;
+    std::vector<TopoDS_Shape> under;
     if (nearest_only && faces_near.holds(source, tolerance)) projected.push_back(source);
-    else projected = project_normal(source, onto, tolerance);
+    else projected = project_normal(source, onto, tolerance, &under);
+    if (under.size() != projected.size()) under.assign(projected.size(), TopoDS_Shape());
     if (nearest_only && projected.size() > 1) {
       std::vector<double> away;
       for (const TopoDS_Edge& e : projected) {
@@ -287,17 +330,23 @@ std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
       }
       const double nearest = *std::min_element(away.begin(), away.end());
       std::vector<TopoDS_Edge> kept;
-      for (size_t k = 0; k < projected.size(); ++k)
-        if (away[k] <= nearest + 10 * tolerance + 1e-6) kept.push_back(projected[k]);
+      std::vector<TopoDS_Shape> kept_under;
+      for (size_t k = 0; k < projected.size(); ++k) {
+        if (away[k] > nearest + 10 * tolerance + 1e-6) continue;
+        kept.push_back(projected[k]);
+        kept_under.push_back(under[k]);
+      }
       projected = std::move(kept);
+      under = std::move(kept_under);
     }
-    for (const TopoDS_Edge& e : projected) {
-      pieces.push_back(e);
-      origin.emplace_back(i, face_near(face_shapes, middle_of(e), 10 * tolerance + 1e-6));
+    for (size_t k = 0; k < projected.size(); ++k) {
+      pieces.push_back(projected[k]);
+      piece_faces.push_back(under[k]);
+      origin.emplace_back(i, face_near(face_shapes, middle_of(projected[k]), 10 * tolerance + 1e-6));
     }
   }
   if (pieces.empty()) return {};
-  const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tolerance);
+  const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tolerance, piece_faces);
   std::vector<Track> tracks(n_curves);
   std::vector<int> first_face(n_curves, 0);
   for (size_t k = 0; k < images.size() && k < origin.size(); ++k) {
@@ -338,10 +387,15 @@ int VX_BODY_imprint_curves_normal(int body, int n_curves, const int* curves, dou
     const TopoDS_Shape onto = get(body, Kind::Body).shape;
     const double tol = projection_tolerance(tolerance);
     std::vector<TopoDS_Edge> pieces;
+    std::vector<TopoDS_Shape> faces;  // the face each piece lies on
     for (int i = 0; i < n_curves; ++i) {
-      for (const TopoDS_Edge& e : project_normal(curve_edge(curves[i], nullptr), onto, tol)) pieces.push_back(e);
+      std::vector<TopoDS_Shape> under;
+      const std::vector<TopoDS_Edge> projected = project_normal(curve_edge(curves[i], nullptr), onto, tol, &under);
+      pieces.insert(pieces.end(), projected.begin(), projected.end());
+      under.resize(projected.size());
+      faces.insert(faces.end(), under.begin(), under.end());
     }
-    put_tags(flat_tags(imprint_pieces(body, pieces, tol)), n_new_edges, new_edges);
+    put_tags(flat_tags(imprint_pieces(body, pieces, tol, faces)), n_new_edges, new_edges);
   });
 }
 

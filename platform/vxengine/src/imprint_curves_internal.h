@@ -14,12 +14,17 @@ double projection_tolerance(double tolerance);
 TopoDS_Edge curve_edge(int curve, const VX_INTERVAL_s* interval);
 gp_Pnt middle_of(const TopoDS_Edge& edge);
 // Projection of a curve edge onto the shape along its face normals.
-std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance);
+// With faces, the face of onto each piece lies on (a null shape for none).
+std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance,
+                                        std::vector<TopoDS_Shape>* faces = nullptr);
 // The face of the set nearest to the point within the distance; 0 for none.
 int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_Pnt& p, double distance);
 // Imprints the projected pieces on the body; per piece its edges there.
+// faces: per piece the body's face it lies on (its parameter curve on it),
+// split in place; without them, or where that split is refused, the whole
+// body is split.
 std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
-                                                      double tolerance);
+                                                      double tolerance, const std::vector<TopoDS_Shape>& faces = {});
 void check_curves(int n, const int* curves);
 // The faces, each once, as one compound with their tags; all must lie on one
 // body (VX_ERROR_not_connected), which is answered.

@@ -39,6 +39,28 @@ bool inside_face(const TopoDS_Edge& edge, const TopoDS_Face& face) {
   return classify_uv(tag, pcurve->Value(0.5 * (f + l))) == TopAbs_IN;
 }
 
+// The pieces a face was split into, the one holding the face's first
+// boundary edge (or the first piece of it) first: that piece keeps the face's
+// tag, as it does where the whole body is split.
+TopTools_ListOfShape lead_first(const TopoDS_Face& face, BRepFeat_SplitShape& split) {
+  TopTools_ListOfShape pieces = split.Modified(face);
+  TopExp_Explorer first(face, TopAbs_EDGE);
+  if (pieces.Extent() < 2 || !first.More()) return pieces;
+  TopoDS_Shape lead = first.Current();
+  const TopTools_ListOfShape& lead_pieces = split.Modified(lead);
+  if (!lead_pieces.IsEmpty()) lead = lead_pieces.First();
+  TopTools_ListOfShape ordered;
+  for (const TopoDS_Shape& p : pieces) {
+    bool holds = false;
+    for (TopExp_Explorer e(p, TopAbs_EDGE); e.More() && !holds; e.Next()) holds = e.Current().IsSame(lead);
+    if (holds && ordered.IsEmpty()) ordered.Append(p);
+  }
+  if (ordered.IsEmpty()) return pieces;
+  for (const TopoDS_Shape& p : pieces)
+    if (!p.IsSame(ordered.First())) ordered.Append(p);
+  return ordered;
+}
+
 }  // namespace
 
 std::optional<SectionImages> imprint_on_faces(int body, const TopoDS_Shape& section,
@@ -75,7 +97,8 @@ std::optional<SectionImages> imprint_on_faces(int body, const TopoDS_Shape& sect
     if (!split.IsDone()) return std::nullopt;
     result = split.Shape();
     if (result.IsNull() || result.ShapeType() != b.shape.ShapeType()) return std::nullopt;
-    for (int k = 1; k <= body_faces.Extent(); ++k) modified.emplace_back(body_faces(k), split.Modified(body_faces(k)));
+    for (int k = 1; k <= body_faces.Extent(); ++k)
+      modified.emplace_back(body_faces(k), lead_first(TopoDS::Face(body_faces(k)), split));
     for (int k = 1; k <= body_edges.Extent(); ++k) modified.emplace_back(body_edges(k), split.Modified(body_edges(k)));
   } catch (const Standard_Failure&) {  // a split the tool cannot make goes the general way
     return std::nullopt;
