@@ -4,6 +4,7 @@
 #include "curves/derived/section/intsec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "reckon/law_fit.h"
+#include "reckon/polyline.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -238,6 +240,83 @@ bool intsec_cut_together(int surface, const std::vector<int>& met, const double 
 }
 
 
+// The cut in closed form when every face met is a plane bounded by straight
+// edges and no edge end lies on the plane: on each face the line of the two
+// planes between the points where it crosses the face's edges, taken in pairs
+// along the line. The line runs along the face surface's normal x the plane's
+// normal, its parameter the length from the foot of the mid-point of the two
+// planes' locations (kernel units), as the kernel's cut of two planes gives it. False, with nothing
+// given, for any other faces or a kernel failure.
+bool intsec_cut_planar(int surface, const std::vector<int>& met, const double point[3], const double unit[3],
+                       double kv_tol, std::vector<std::pair<int, Vorn::BCurveData>>* out) {
+  const double margin = std::max(kv_tol, 0.0) + 1e-6;
+  VX_PLANE_sf_s tool{};
+  if (Vorn::Error::KernelCode([&] { return VX_PLANE_ask(surface, &tool); }) != 0) return false;
+  const VX_VECTOR_s& at = tool.basis_set.location;
+  std::vector<std::pair<int, Vorn::BCurveData>> cuts;
+  std::vector<std::pair<double, std::array<double, 3>>> crossings;
+  for (int i = 0; i < static_cast<int>(met.size()); ++i) {
+    int surf = 0, cls = 0;
+    VX_PLANE_sf_s plane{};
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_surf(met[i], &surf); }) != 0 ||
+        Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(surf, &cls); }) != 0 || cls != VX_CLASS_plane ||
+        Vorn::Error::KernelCode([&] { return VX_PLANE_ask(surf, &plane); }) != 0)
+      return false;
+    const double normal[3] = {plane.basis_set.axis.x, plane.basis_set.axis.y, plane.basis_set.axis.z};
+    double along[3];
+    vm::cross(normal, unit, along);
+    const double size = std::sqrt(vm::dot(along, along));
+    if (!(size > 1e-9)) return false;
+    for (double& a : along) a /= size;
+    const VX_VECTOR_s& own = plane.basis_set.location;
+    const double origin[3] = {0.5 * (at.x + own.x), 0.5 * (at.y + own.y), 0.5 * (at.z + own.z)};
+    int n_edges = 0, *edges = nullptr;
+    if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(met[i], &n_edges, &edges); }) != 0) return false;
+    Vorn::PoolArray<int> held(edges);
+    crossings.clear();
+    for (int e = 0; e < n_edges; ++e) {
+      int curve = 0, edge_class = 0;
+      VX_VECTOR_s ends[2];
+      VX_INTERVAL_s interval{0, 0};
+      logical edge_sense = true;
+      if (Vorn::Error::KernelCode([&] {
+            return VX_EDGE_ask_geometry(edges[e], true, &curve, &edge_class, ends, &interval, &edge_sense);
+          }) != 0 ||
+          !curve || edge_class != VX_CLASS_line)
+        return false;
+      double side[2];
+      for (int k = 0; k < 2; ++k) {
+        side[k] = (ends[k].x - point[0]) * unit[0] + (ends[k].y - point[1]) * unit[1] + (ends[k].z - point[2]) * unit[2];
+        if (std::fabs(side[k]) <= margin) return false;
+      }
+      if ((side[0] < 0.0) == (side[1] < 0.0)) continue;
+      const double f = side[0] / (side[0] - side[1]);
+      const std::array<double, 3> x{ends[0].x + f * (ends[1].x - ends[0].x), ends[0].y + f * (ends[1].y - ends[0].y),
+                                    ends[0].z + f * (ends[1].z - ends[0].z)};
+      crossings.emplace_back(
+          (x[0] - origin[0]) * along[0] + (x[1] - origin[1]) * along[1] + (x[2] - origin[2]) * along[2], x);
+    }
+    if (crossings.size() % 2 != 0) return false;
+    std::sort(crossings.begin(), crossings.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      double ends[6];
+      for (int j = 0; j < 3; ++j) {
+        ends[j] = crossings[k].second[j] * pxsfac[1];
+        ends[3 + j] = crossings[k + 1].second[j] * pxsfac[1];
+      }
+      Vorn::BCurveData d(BC_from_polyline(2, ends));
+      if (!d) return false;
+      d.get()->knots[0] = d.get()->knots[1] = crossings[k].first;
+      d.get()->knots[2] = d.get()->knots[3] = crossings[k + 1].first;
+      cuts.emplace_back(i, std::move(d));
+    }
+  }
+  for (auto& c : cuts) out->push_back(std::move(c));
+  return true;
+}
+
+
 // One cut of a body: each section curve's data and the solid entity of the
 // face it lies on (0 when none). The faces the plane meets are cut as one
 // sheet where they can be, else one by one, inside a kernel mark that is
@@ -269,7 +348,8 @@ IntsecBodyCut IntsecCutBody(int body, const double point[3], const double normal
   {
     IntsecMark mark("INTSEC_body_plane");
     Vorn::ScratchEntity surface(IntsecPlaneSurface(p, n));
-    const bool together = intsec_cut_together(surface.get(), met, p, unit, kv_tol, &pieces);
+    const bool together = intsec_cut_planar(surface.get(), met, p, unit, kv_tol, &pieces) ||
+                          intsec_cut_together(surface.get(), met, p, unit, kv_tol, &pieces);
     for (size_t i = 0; i < met.size() && !together; ++i) {
       int n_points = 0, points = 0, n_results = 0, results = 0, kinds = 0;
       if (KI_insufa(surface.get(), met[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results,

@@ -153,6 +153,58 @@ TEST_F(BodyPlaneSections, TagsOfABlockAndACylinderWithAndWithoutTheUndoMark) {
   EXPECT_EQ(fixtures::check_body(cylinder.body), "");
 }
 
+// A pocket open at the back leaves a U-shaped top: the plane across both its
+// arms cuts it in two pieces, and the eight pieces close as one loop.
+TEST_F(BodyPlaneSections, APlaneAcrossAPocketCutsTheUShapedTopInTwo) {
+  const fixtures::KernelBody pocketed = fixtures::make_block(100, 60, 40);
+  fixtures::Placement at;
+  at.origin[0] = 30, at.origin[1] = 20, at.origin[2] = 20;
+  const fixtures::KernelBody tool = fixtures::make_block(40, 60, 30, fixtures::kMillimetre, at);
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int n_bodies = 0;
+  Vorn::KernelArray<int> bodies;
+  ASSERT_EQ(VX_BODY_boolean_2(pocketed.body, 1, &tool.body, &options, &n_bodies, bodies.out(), nullptr), 0);
+  const tag_t entity = es7000(pocketed.body);
+  ASSERT_NE(entity, 0u);
+  const double y40[6] = {0, 40, 0, 0, 1, 0};
+  int n = -1;
+  tag_t* curves = nullptr;
+  INTSEC_plane_body(entity, y40, 0.001, &n, &curves);
+  const Cut cut = Take(n, curves);
+  ASSERT_EQ(n, 8);
+  EXPECT_NEAR(cut.total(), 320.0, 1e-6);
+  std::vector<std::array<double, 3>> ends;
+  int top = 0;
+  for (tag_t t : cut.curves) {
+    const Vorn::CurveRecord c(evcrvu(t));
+    double limits[2];
+    ASSERT_TRUE(c && evcrvp(c.get(), limits) == 0);
+    std::array<double, 3> a{}, b{};
+    evcrve(c.get(), 0, limits[0], a.data());
+    evcrve(c.get(), 0, limits[1], b.data());
+    EXPECT_NEAR(a[1], 40.0, 1e-9);
+    EXPECT_NEAR(b[1], 40.0, 1e-9);
+    if (std::fabs(a[2] - 40.0) < 1e-9 && std::fabs(b[2] - 40.0) < 1e-9) {
+      ++top;
+      EXPECT_NEAR(fixtures::curve_length(t), 30.0, 1e-6);
+    }
+    ends.push_back(a);
+    ends.push_back(b);
+  }
+  EXPECT_EQ(top, 2);
+  for (size_t i = 0; i < ends.size(); ++i) {
+    int meets = 0;
+    for (size_t j = 0; j < ends.size(); ++j)
+      if (j != i && std::hypot(ends[i][0] - ends[j][0], ends[i][1] - ends[j][1], ends[i][2] - ends[j][2]) < 1e-6)
+        ++meets;
+    EXPECT_EQ(meets, 1) << "end " << i;
+  }
+  for (tag_t t : cut.curves) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(fixtures::check_body(pocketed.body), "");
+}
+
 TEST_F(BodyPlaneSections, RecordsRecipesAndNothingCut) {
   const double z20[6] = {0, 0, 20, 0, 0, 1};
   int n = -1;

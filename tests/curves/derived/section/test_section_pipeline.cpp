@@ -4,6 +4,7 @@
 // when a kernel call fails.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "shapes/dplane.h"
 #include "tessel/facet.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
 
 namespace {
@@ -544,6 +546,80 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
 // A body standing 200 mm along x in the work part: the plane is moved into
 // the body's space by the inverse transform and the curves back by the
 // transform.
+// Plane faces of straight edges: a U-shaped top crossed twice gives two
+// pieces on it, an oblique plane a pentagon; each cut closes as one loop on
+// the plane.
+TEST_F(SectionPipeline, PlaneFacesCrossedTwiceAndObliquePlanesCloseTheirLoops) {
+  fixtures::Placement at;
+  at.origin[0] = 30, at.origin[1] = 20, at.origin[2] = 20;
+  const fixtures::KernelBody tool = fixtures::make_block(40, 60, 30, fixtures::kMillimetre, at);
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int n_bodies = 0;
+  Vorn::KernelArray<int> bodies;
+  const fixtures::KernelBody pocketed = fixtures::make_block(100, 60, 40, fixtures::kMillimetre);
+  ASSERT_EQ(VX_BODY_boolean_2(pocketed.body, 1, &tool.body, &options, &n_bodies, bodies.out(), nullptr), 0);
+  const struct {
+    const char* what;
+    int body;
+    double plane[6];  // point (m), normal
+    int count, on_top;
+    double length;    // mm, 0 unchecked
+  } cases[] = {
+      {"pocket across its arms", pocketed.body, {0, 0.04, 0, 0, 1, 0}, 8, 2, 320.0},
+      {"oblique block", block.body, {0.07, 0.05, 0.005, -1, 2, 0.5}, 5, 1, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::TagSetHolder set;
+    int count = 0;
+    ASSERT_EQ(INTSEC_body_plane(0, c.body, c.plane, c.plane + 3, nullptr, nullptr, 1e-5, 0.01, 0, set.get(), &count),
+              0);
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    OM_flatten_tag_set(set.get(), &n, curves.out());
+    EXPECT_EQ(count, c.count);
+    ASSERT_EQ(n, c.count);
+    const double length = std::sqrt(c.plane[3] * c.plane[3] + c.plane[4] * c.plane[4] + c.plane[5] * c.plane[5]);
+    std::vector<std::array<double, 3>> ends;
+    double total = 0.0;
+    int on_top = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vorn::CurveRecord r(evcrvu(curves[i]));
+      double limits[2];
+      ASSERT_TRUE(r && evcrvp(r.get(), limits) == 0);
+      std::array<double, 3> a{}, b{};
+      evcrve(r.get(), 0, limits[0], a.data());
+      evcrve(r.get(), 0, limits[1], b.data());
+      for (const auto& e : {a, b}) {
+        double side = 0.0;
+        for (int k = 0; k < 3; ++k) side += (e[k] - 1000.0 * c.plane[k]) * c.plane[3 + k] / length;
+        EXPECT_NEAR(side, 0.0, 1e-9);
+        ends.push_back(e);
+      }
+      if (std::fabs(a[2] - 40.0) < 1e-9 && std::fabs(b[2] - 40.0) < 1e-9) ++on_top;
+      total += fixtures::curve_length(curves[i]);
+      UPDATE_log_entity_to_delete(curves[i]);
+    }
+    EXPECT_EQ(on_top, c.on_top);
+    if (c.length > 0.0) {
+      EXPECT_NEAR(total, c.length, 1e-6);
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+      int meets = 0;
+      for (size_t j = 0; j < ends.size(); ++j)
+        if (j != i && std::hypot(ends[i][0] - ends[j][0], ends[i][1] - ends[j][1], ends[i][2] - ends[j][2]) < 1e-6)
+          ++meets;
+      EXPECT_EQ(meets, 1) << "end " << i;
+    }
+  }
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(fixtures::check_body(pocketed.body), "");
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+  int gone = pocketed.body;
+  EXPECT_EQ(VX_ENTITY_delete(1, &gone), 0);
+}
+
 TEST_F(SectionPipeline, BodyCutsThroughAnOccurrencesTransforms) {
   const double there[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.2, 0, 0};
   const double back[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, -0.2, 0, 0};
