@@ -30,6 +30,27 @@ struct RhsOut {
   int* status;
 };
 
+// A circular arc whose axes are its radius long and square, as
+// EVC_create_arc stores them, evaluated to the second derivative in closed
+// form, term for term as evcrve does; false for any other curve.
+bool rhs_radius_arc(const OZ_CURVE_struct_s* curve, double t, double e[9]) {
+  if (!curve || curve->type != OZ_CURVE_ARC || !curve->data) return false;
+  const EVC_arc_s a = *static_cast<const EVC_arc_s*>(curve->data);
+  const double r2 = a.radius * a.radius, tol = 1e-14 * r2;
+  if (!(a.radius > 0.0 && std::fabs(dot(a.x_axis, a.x_axis) - r2) <= tol &&
+        std::fabs(dot(a.y_axis, a.y_axis) - r2) <= tol && std::fabs(dot(a.x_axis, a.y_axis)) <= tol))
+    return false;
+  const double c = std::cos(t), s = std::sin(t);
+  double out[9];
+  for (int i = 0; i < 3; ++i) {
+    out[i] = a.centre[i] + c * a.x_axis[i] + s * a.y_axis[i];
+    out[3 + i] = -s * a.x_axis[i] + c * a.y_axis[i];
+    out[6 + i] = -c * a.x_axis[i] + -s * a.y_axis[i];
+  }
+  std::memcpy(e, out, sizeof out);
+  return true;
+}
+
 void rhs_tols(const OPTCRV_ode_defining_data_s* r, double tols[5]) {
   tols[0] = r->dist_tol;
   tols[1] = r->angle_tol;
@@ -358,7 +379,8 @@ void rhs_on_curve(OPTCRV_ode_defining_data_s* r, int type, double t, double* y, 
     else if (orientation == -1 && t < r->t_start) *o.inside = 0, *o.end_flag = 1;
     else if (orientation == 1 && t > r->t_end) *o.inside = 0, *o.end_flag = 2;
     double e[9];
-    if (evcrve(r->curve, 2, t, e) != 0) OPTCRV_RAISE("The call to evcrve failed.");
+    if (!rhs_radius_arc(r->curve, t, e) && evcrve(r->curve, 2, t, e) != 0)
+      OPTCRV_RAISE("The call to evcrve failed.");
     if (std::fabs(t - r->t_start) <= 1e-10 && r->discrete_curve) {
       int slot = -1, at = 0;
       OPTCRV_curvsamp_locate_parm(r->discrete_curve, t, nullptr, 1e-10, &slot, &at);

@@ -177,3 +177,30 @@ TEST(OdeStep, UnitProjectionOfAVectorAlongTheTangent) {
   EXPECT_NEAR(l, 1.0, 1e-12);
   EXPECT_NEAR(q.y[2], 0.0, 1e-12);
 }
+
+// The right-hand side reads its point and derivatives of an arc exactly as
+// the curve evaluator gives them, whether the arc's axes are stored radius
+// long (as made) or not.
+TEST(OdeStep, ArcPointAndDerivativesAreTheEvaluators) {
+  for (const bool radius_axes : {true, false}) {
+    SCOPED_TRACE(radius_axes ? "radius-long axes" : "unit axes");
+    const double centre[3] = {1.5, -2, 0.25}, x[3] = {0.6, 0.8, 0}, yaxis[3] = {-0.48, 0.36, 0.8};
+    OZ_CURVE_struct_s* arc = EVC_create_arc(centre, x, yaxis, 2.5, 0.3, 4.0);
+    auto* a = static_cast<EVC_arc_s*>(arc->data);
+    if (!radius_axes)
+      for (int i = 0; i < 3; ++i) a->x_axis[i] /= a->radius, a->y_axis[i] /= a->radius;
+    CurveProblem q(arc, 9, 0.3, 4.0);
+    for (const double t : {0.3, 1.1, 2.7, 3.999}) {
+      q.start(t, {0, 0, 1});
+      double e[9];
+      ASSERT_EQ(evcrve(arc, 2, t, e), 0);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(q.c.point[i], e[i]) << t << " " << i;
+        EXPECT_EQ(q.c.d1[i], e[3 + i]) << t << " " << i;
+        EXPECT_EQ(q.c.d2[i], e[6 + i]) << t << " " << i;
+      }
+      const double dd = e[3] * e[3] + e[4] * e[4] + e[5] * e[5];
+      EXPECT_NEAR(dd, 2.5 * 2.5, 1e-9);
+    }
+  }
+}
