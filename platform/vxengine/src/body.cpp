@@ -289,14 +289,20 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     }
     // Sewing runs on copies of the topology: it updates edge and vertex data
     // of what it is given, never the curves and surfaces, which the copies share.
-    std::vector<BRepBuilderAPI_Copy> copies;
-    copies.reserve(inputs.size());
-    for (int b : inputs) copies.emplace_back(get(b).shape, false, false);
+    // One copy of all inputs together: one modifier run, not one per input.
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (int b : inputs) builder.Add(all, get(b).shape);
+    BRepBuilderAPI_Copy copy(all, false, false);
+    std::vector<TopoDS_Shape> copied;
+    copied.reserve(inputs.size());
+    for (TopoDS_Iterator it(copy.Shape()); it.More(); it.Next()) copied.push_back(it.Value());
     std::unique_ptr<BRepBuilderAPI_Sewing> sew;
     int shells = 0;
     for (double w : widths) {
       sew = std::make_unique<BRepBuilderAPI_Sewing>(w);
-      for (auto& c : copies) sew->Add(c.Shape());
+      for (const TopoDS_Shape& c : copied) sew->Add(c);
       sew->Perform();
       shells = 0;
       for (TopExp_Explorer e(sew->SewedShape(), TopAbs_SHELL); e.More(); e.Next()) ++shells;
@@ -306,10 +312,24 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     if (result.IsNull()) fail(VX_ERROR_general_failure);
     // Which inputs went into which result shell.
     // (The sewing's answer for a shape it did not change is the shape.)
-    auto product = [&](size_t i, const TopoDS_Shape& s) { return sew->ModifiedSubShape(copies[i].ModifiedShape(s)); };
+    auto product = [&](const TopoDS_Shape& s) { return sew->ModifiedSubShape(copy.ModifiedShape(s)); };
     std::vector<TopoDS_Shape> pieces;
     for (TopExp_Explorer e(result, TopAbs_SHELL); e.More(); e.Next()) pieces.push_back(e.Current());
     if (pieces.empty() && result.ShapeType() == TopAbs_FACE) pieces.push_back(sheet_of_faces({TopoDS::Face(result)}));
+    // What each face, edge and vertex of each input became, asked once (the
+    // question walks the sewing's records).
+    struct Product {
+      TopoDS_Shape before, after;
+    };
+    std::vector<std::vector<Product>> products(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      TopTools_IndexedMapOfShape subs;
+      TopExp::MapShapes(get(inputs[i]).shape, subs);
+      for (int k = 1; k <= subs.Extent(); ++k) {
+        const TopAbs_ShapeEnum t = subs(k).ShapeType();
+        if (t == TopAbs_FACE || t == TopAbs_EDGE || t == TopAbs_VERTEX) products[i].push_back({subs(k), product(subs(k))});
+      }
+    }
     std::vector<int> sewn_tags, unsewn_tags;
     std::vector<bool> taken(inputs.size(), false);
     for (const TopoDS_Shape& piece : pieces) {
@@ -317,8 +337,8 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
       TopExp::MapShapes(piece, TopAbs_FACE, piece_faces);
       std::vector<size_t> owners;
       for (size_t i = 0; i < inputs.size(); ++i) {
-        for (TopExp_Explorer f(get(inputs[i]).shape, TopAbs_FACE); f.More(); f.Next()) {
-          if (piece_faces.Contains(product(i, f.Current()))) {
+        for (const Product& p : products[i]) {
+          if (p.before.ShapeType() == TopAbs_FACE && piece_faces.Contains(p.after)) {
             owners.push_back(i);
             break;
           }
@@ -333,13 +353,8 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
       // The sewn body keeps the first input's tag; sub-entities follow the sewing.
       BRepTools_History h;
       for (size_t i : owners) {
-        TopTools_IndexedMapOfShape subs;
-        TopExp::MapShapes(get(inputs[i]).shape, subs);
-        for (int k = 1; k <= subs.Extent(); ++k) {
-          TopAbs_ShapeEnum t = subs(k).ShapeType();
-          if (t != TopAbs_FACE && t != TopAbs_EDGE && t != TopAbs_VERTEX) continue;
-          TopoDS_Shape p = product(i, subs(k));
-          if (!p.IsNull()) h.AddModified(subs(k), p);
+        for (const Product& p : products[i]) {
+          if (!p.after.IsNull()) h.AddModified(p.before, p.after);
         }
       }
       int keeper = inputs[owners[0]];
