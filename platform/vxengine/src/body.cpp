@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -70,6 +71,73 @@ TopoDS_Shape close_shell(const TopoDS_Shell& sh) {
   fix.Perform();
   return fix.Solid();
 }
+
+
+// The sewing's working copy of its inputs: every face, wire, edge and vertex
+// made anew with the same geometry (curves and surfaces shared), the way a
+// topology-only BRepBuilderAPI_Copy makes it but without its modifier. The
+// copy of a sub-shape is found by its shape in `made`. False, with nothing
+// made, when a vertex carries parameters of its own (then the modifier copy
+// is taken).
+class SewCopy {
+ public:
+  bool add(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+      const Handle(BRep_TVertex) tv = Handle(BRep_TVertex)::DownCast(v.Current().TShape());
+      if (tv.IsNull() || !tv->Points().IsEmpty()) return false;
+    }
+    roots_.push_back(copy(shape));
+    return true;
+  }
+  const std::vector<TopoDS_Shape>& roots() const { return roots_; }
+  TopoDS_Shape of(const TopoDS_Shape& s) const {
+    auto found = made_.find(s.TShape().get());
+    if (found == made_.end()) return TopoDS_Shape();
+    TopoDS_Shape r = found->second;
+    r.Location(s.Location());
+    r.Orientation(s.Orientation());
+    return r;
+  }
+
+ private:
+  TopoDS_Shape copy(const TopoDS_Shape& s) {
+    TopoDS_Shape r = of(s);
+    if (!r.IsNull()) return r;
+    TopoDS_Shape fresh = s.EmptyCopied();
+    fresh.Location(TopLoc_Location());
+    fresh.Orientation(TopAbs_FORWARD);
+    fresh.Free(true);
+    BRep_Builder b;
+    for (TopoDS_Iterator c(s, false, false); c.More(); c.Next()) b.Add(fresh, copy(c.Value()));
+    fresh.Closed(s.Closed());
+    fresh.Orientable(s.Orientable());
+    fresh.Infinite(s.Infinite());
+    fresh.Convex(s.Convex());
+    fresh.Free(s.Free());
+    made_.emplace(s.TShape().get(), fresh);
+    if (s.ShapeType() == TopAbs_FACE) keep_plane_curves(TopoDS::Face(s));
+    return of(s);
+  }
+  // Parameter curves a plane's edges only get on asking are stored on the
+  // copy, as the modifier copy stores them (the sewing asks for them often).
+  void keep_plane_curves(const TopoDS_Face& face) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const TopoDS_Face copied = TopoDS::Face(of(forward));
+    BRep_Builder b;
+    for (TopExp_Explorer e(forward, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      double first = 0, last = 0;
+      bool stored = true;
+      const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, forward, first, last, &stored);
+      if (stored || pcurve.IsNull()) continue;
+      const TopoDS_Edge copy_edge = TopoDS::Edge(of(edge));
+      b.UpdateEdge(copy_edge, pcurve, copied, BRep_Tool::Tolerance(edge));
+      b.Range(copy_edge, copied, first, last);
+    }
+  }
+  std::unordered_map<const void*, TopoDS_Shape> made_;
+  std::vector<TopoDS_Shape> roots_;
+};
 
 }  // namespace
 }  // namespace vx
@@ -289,15 +357,23 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     }
     // Sewing runs on copies of the topology: it updates edge and vertex data
     // of what it is given, never the curves and surfaces, which the copies share.
-    // One copy of all inputs together: one modifier run, not one per input.
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
-    for (int b : inputs) builder.Add(all, get(b).shape);
-    BRepBuilderAPI_Copy copy(all, false, false);
+    // Plain inputs are copied directly; otherwise all inputs together in one
+    // modifier run.
+    SewCopy direct;
+    bool plain = true;
+    for (int b : inputs) plain = plain && direct.add(get(b).shape);
+    std::unique_ptr<BRepBuilderAPI_Copy> modified;
     std::vector<TopoDS_Shape> copied;
-    copied.reserve(inputs.size());
-    for (TopoDS_Iterator it(copy.Shape()); it.More(); it.Next()) copied.push_back(it.Value());
+    if (plain) {
+      copied = direct.roots();
+    } else {
+      TopoDS_Compound all;
+      BRep_Builder builder;
+      builder.MakeCompound(all);
+      for (int b : inputs) builder.Add(all, get(b).shape);
+      modified = std::make_unique<BRepBuilderAPI_Copy>(all, false, false);
+      for (TopoDS_Iterator it(modified->Shape()); it.More(); it.Next()) copied.push_back(it.Value());
+    }
     std::unique_ptr<BRepBuilderAPI_Sewing> sew;
     int shells = 0;
     for (double w : widths) {
@@ -312,7 +388,9 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     if (result.IsNull()) fail(VX_ERROR_general_failure);
     // Which inputs went into which result shell.
     // (The sewing's answer for a shape it did not change is the shape.)
-    auto product = [&](const TopoDS_Shape& s) { return sew->ModifiedSubShape(copy.ModifiedShape(s)); };
+    auto product = [&](const TopoDS_Shape& s) {
+      return sew->ModifiedSubShape(plain ? direct.of(s) : modified->ModifiedShape(s));
+    };
     std::vector<TopoDS_Shape> pieces;
     for (TopExp_Explorer e(result, TopAbs_SHELL); e.More(); e.Next()) pieces.push_back(e.Current());
     if (pieces.empty() && result.ShapeType() == TopAbs_FACE) pieces.push_back(sheet_of_faces({TopoDS::Face(result)}));
