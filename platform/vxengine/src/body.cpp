@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -70,6 +71,73 @@ TopoDS_Shape close_shell(const TopoDS_Shell& sh) {
   fix.Perform();
   return fix.Solid();
 }
+
+
+// The sewing's working copy of its inputs: every face, wire, edge and vertex
+// made anew with the same geometry (curves and surfaces shared), the way a
+// topology-only BRepBuilderAPI_Copy makes it but without its modifier. The
+// copy of a sub-shape is found by its shape in `made`. False, with nothing
+// made, when a vertex carries parameters of its own (then the modifier copy
+// is taken).
+class SewCopy {
+ public:
+  bool add(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+      const Handle(BRep_TVertex) tv = Handle(BRep_TVertex)::DownCast(v.Current().TShape());
+      if (tv.IsNull() || !tv->Points().IsEmpty()) return false;
+    }
+    roots_.push_back(copy(shape));
+    return true;
+  }
+  const std::vector<TopoDS_Shape>& roots() const { return roots_; }
+  TopoDS_Shape of(const TopoDS_Shape& s) const {
+    auto found = made_.find(s.TShape().get());
+    if (found == made_.end()) return TopoDS_Shape();
+    TopoDS_Shape r = found->second;
+    r.Location(s.Location());
+    r.Orientation(s.Orientation());
+    return r;
+  }
+
+ private:
+  TopoDS_Shape copy(const TopoDS_Shape& s) {
+    TopoDS_Shape r = of(s);
+    if (!r.IsNull()) return r;
+    TopoDS_Shape fresh = s.EmptyCopied();
+    fresh.Location(TopLoc_Location());
+    fresh.Orientation(TopAbs_FORWARD);
+    fresh.Free(true);
+    BRep_Builder b;
+    for (TopoDS_Iterator c(s, false, false); c.More(); c.Next()) b.Add(fresh, copy(c.Value()));
+    fresh.Closed(s.Closed());
+    fresh.Orientable(s.Orientable());
+    fresh.Infinite(s.Infinite());
+    fresh.Convex(s.Convex());
+    fresh.Free(s.Free());
+    made_.emplace(s.TShape().get(), fresh);
+    if (s.ShapeType() == TopAbs_FACE) keep_plane_curves(TopoDS::Face(s));
+    return of(s);
+  }
+  // Parameter curves a plane's edges only get on asking are stored on the
+  // copy, as the modifier copy stores them (the sewing asks for them often).
+  void keep_plane_curves(const TopoDS_Face& face) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const TopoDS_Face copied = TopoDS::Face(of(forward));
+    BRep_Builder b;
+    for (TopExp_Explorer e(forward, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      double first = 0, last = 0;
+      bool stored = true;
+      const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, forward, first, last, &stored);
+      if (stored || pcurve.IsNull()) continue;
+      const TopoDS_Edge copy_edge = TopoDS::Edge(of(edge));
+      b.UpdateEdge(copy_edge, pcurve, copied, BRep_Tool::Tolerance(edge));
+      b.Range(copy_edge, copied, first, last);
+    }
+  }
+  std::unordered_map<const void*, TopoDS_Shape> made_;
+  std::vector<TopoDS_Shape> roots_;
+};
 
 }  // namespace
 }  // namespace vx
@@ -289,14 +357,28 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     }
     // Sewing runs on copies of the topology: it updates edge and vertex data
     // of what it is given, never the curves and surfaces, which the copies share.
-    std::vector<BRepBuilderAPI_Copy> copies;
-    copies.reserve(inputs.size());
-    for (int b : inputs) copies.emplace_back(get(b).shape, false, false);
+    // Plain inputs are copied directly; otherwise all inputs together in one
+    // modifier run.
+    SewCopy direct;
+    bool plain = true;
+    for (int b : inputs) plain = plain && direct.add(get(b).shape);
+    std::unique_ptr<BRepBuilderAPI_Copy> modified;
+    std::vector<TopoDS_Shape> copied;
+    if (plain) {
+      copied = direct.roots();
+    } else {
+      TopoDS_Compound all;
+      BRep_Builder builder;
+      builder.MakeCompound(all);
+      for (int b : inputs) builder.Add(all, get(b).shape);
+      modified = std::make_unique<BRepBuilderAPI_Copy>(all, false, false);
+      for (TopoDS_Iterator it(modified->Shape()); it.More(); it.Next()) copied.push_back(it.Value());
+    }
     std::unique_ptr<BRepBuilderAPI_Sewing> sew;
     int shells = 0;
     for (double w : widths) {
       sew = std::make_unique<BRepBuilderAPI_Sewing>(w);
-      for (auto& c : copies) sew->Add(c.Shape());
+      for (const TopoDS_Shape& c : copied) sew->Add(c);
       sew->Perform();
       shells = 0;
       for (TopExp_Explorer e(sew->SewedShape(), TopAbs_SHELL); e.More(); e.Next()) ++shells;
@@ -306,10 +388,26 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     if (result.IsNull()) fail(VX_ERROR_general_failure);
     // Which inputs went into which result shell.
     // (The sewing's answer for a shape it did not change is the shape.)
-    auto product = [&](size_t i, const TopoDS_Shape& s) { return sew->ModifiedSubShape(copies[i].ModifiedShape(s)); };
+    auto product = [&](const TopoDS_Shape& s) {
+      return sew->ModifiedSubShape(plain ? direct.of(s) : modified->ModifiedShape(s));
+    };
     std::vector<TopoDS_Shape> pieces;
     for (TopExp_Explorer e(result, TopAbs_SHELL); e.More(); e.Next()) pieces.push_back(e.Current());
     if (pieces.empty() && result.ShapeType() == TopAbs_FACE) pieces.push_back(sheet_of_faces({TopoDS::Face(result)}));
+    // What each face, edge and vertex of each input became, asked once (the
+    // question walks the sewing's records).
+    struct Product {
+      TopoDS_Shape before, after;
+    };
+    std::vector<std::vector<Product>> products(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      TopTools_IndexedMapOfShape subs;
+      TopExp::MapShapes(get(inputs[i]).shape, subs);
+      for (int k = 1; k <= subs.Extent(); ++k) {
+        const TopAbs_ShapeEnum t = subs(k).ShapeType();
+        if (t == TopAbs_FACE || t == TopAbs_EDGE || t == TopAbs_VERTEX) products[i].push_back({subs(k), product(subs(k))});
+      }
+    }
     std::vector<int> sewn_tags, unsewn_tags;
     std::vector<bool> taken(inputs.size(), false);
     for (const TopoDS_Shape& piece : pieces) {
@@ -317,8 +415,8 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
       TopExp::MapShapes(piece, TopAbs_FACE, piece_faces);
       std::vector<size_t> owners;
       for (size_t i = 0; i < inputs.size(); ++i) {
-        for (TopExp_Explorer f(get(inputs[i]).shape, TopAbs_FACE); f.More(); f.Next()) {
-          if (piece_faces.Contains(product(i, f.Current()))) {
+        for (const Product& p : products[i]) {
+          if (p.before.ShapeType() == TopAbs_FACE && piece_faces.Contains(p.after)) {
             owners.push_back(i);
             break;
           }
@@ -333,13 +431,8 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
       // The sewn body keeps the first input's tag; sub-entities follow the sewing.
       BRepTools_History h;
       for (size_t i : owners) {
-        TopTools_IndexedMapOfShape subs;
-        TopExp::MapShapes(get(inputs[i]).shape, subs);
-        for (int k = 1; k <= subs.Extent(); ++k) {
-          TopAbs_ShapeEnum t = subs(k).ShapeType();
-          if (t != TopAbs_FACE && t != TopAbs_EDGE && t != TopAbs_VERTEX) continue;
-          TopoDS_Shape p = product(i, subs(k));
-          if (!p.IsNull()) h.AddModified(subs(k), p);
+        for (const Product& p : products[i]) {
+          if (!p.after.IsNull()) h.AddModified(p.before, p.after);
         }
       }
       int keeper = inputs[owners[0]];
