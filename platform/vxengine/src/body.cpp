@@ -9,9 +9,13 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_TVertex.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <ShapeFix_Solid.hxx>
 
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "kernel.h"
 
@@ -70,6 +74,65 @@ TopoDS_Shape close_shell(const TopoDS_Shell& sh) {
   fix.Perform();
   return fix.Solid();
 }
+
+// The copy BRepBuilderAPI_Copy(shape, false, false) makes, sharing curves,
+// surfaces and curve representations: made directly from the sub-shapes when
+// none has a location, a mesh or vertex parameters of its own, by the
+// library's copy otherwise.
+class TopologyCopy {
+ public:
+  explicit TopologyCopy(const TopoDS_Shape& shape) {
+    if (plain(shape)) {
+      shape_ = copy_of(shape);
+    } else {
+      general_ = std::make_unique<BRepBuilderAPI_Copy>(shape, false, false);
+      shape_ = general_->Shape();
+    }
+  }
+  const TopoDS_Shape& Shape() const { return shape_; }
+  TopoDS_Shape ModifiedShape(const TopoDS_Shape& s) const {
+    if (general_) return general_->ModifiedShape(s);
+    auto it = copies_.find(s.TShape().get());
+    if (it == copies_.end()) return TopoDS_Shape();
+    return it->second.Oriented(s.Orientation());
+  }
+
+ private:
+  static bool plain(const TopoDS_Shape& s) {
+    if (!s.Location().IsIdentity()) return false;
+    if (s.ShapeType() == TopAbs_FACE) {
+      TopLoc_Location l;
+      if (!BRep_Tool::Triangulation(TopoDS::Face(s), l).IsNull()) return false;
+    }
+    if (s.ShapeType() == TopAbs_VERTEX) {
+      const auto* v = dynamic_cast<const BRep_TVertex*>(s.TShape().get());
+      return v && v->Points().IsEmpty();
+    }
+    for (TopoDS_Iterator it(s, false, false); it.More(); it.Next())
+      if (!plain(it.Value())) return false;
+    return true;
+  }
+  TopoDS_Shape copy_of(const TopoDS_Shape& s) {
+    auto found = copies_.find(s.TShape().get());
+    if (found == copies_.end()) {
+      TopoDS_Shape c = s.EmptyCopied();
+      c.Orientation(TopAbs_FORWARD);
+      BRep_Builder bb;
+      if (s.ShapeType() == TopAbs_FACE) bb.NaturalRestriction(TopoDS::Face(c), BRep_Tool::NaturalRestriction(TopoDS::Face(s)));
+      for (TopoDS_Iterator it(s, false, false); it.More(); it.Next()) bb.Add(c, copy_of(it.Value()));
+      c.Closed(s.Closed());
+      c.Orientable(s.Orientable());
+      c.Infinite(s.Infinite());
+      c.Convex(s.Convex());
+      found = copies_.emplace(s.TShape().get(), c).first;
+    }
+    return found->second.Oriented(s.Orientation());
+  }
+
+  std::unique_ptr<BRepBuilderAPI_Copy> general_;
+  std::unordered_map<const void*, TopoDS_Shape> copies_;
+  TopoDS_Shape shape_;
+};
 
 }  // namespace
 }  // namespace vx
@@ -289,9 +352,9 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     }
     // Sewing runs on copies of the topology: it updates edge and vertex data
     // of what it is given, never the curves and surfaces, which the copies share.
-    std::vector<BRepBuilderAPI_Copy> copies;
+    std::vector<TopologyCopy> copies;
     copies.reserve(inputs.size());
-    for (int b : inputs) copies.emplace_back(get(b).shape, false, false);
+    for (int b : inputs) copies.emplace_back(get(b).shape);
     std::unique_ptr<BRepBuilderAPI_Sewing> sew;
     int shells = 0;
     for (double w : widths) {
