@@ -127,10 +127,16 @@ void mark_delete(int mark) {
   if (i < 0) fail(VX_ERROR_bad_mark);
   auto& st = marks().stack;
   if (i > 0) {
+    // The older entry of an entity wins; an inner whole record widens an
+    // outer append. Nodes move over without copying their records.
     auto& outer = st[i - 1].journal;
-    for (auto& [tag, before] : st[i].journal) {
-      auto [it, added] = outer.try_emplace(tag, std::move(before));
-      if (!added && before.what == Before::What::Whole) widen(it->second, *before.record);
+    auto& inner = st[i].journal;
+    if (outer.empty()) {
+      outer.swap(inner);
+    } else {
+      outer.merge(inner);
+      for (auto& [tag, before] : inner)
+        if (before.what == Before::What::Whole) widen(outer.find(tag)->second, *before.record);
     }
   }
   attributes_mark_deleted(mark, i > 0 ? st[i - 1].id : 0);

@@ -1,5 +1,6 @@
 // Marks, errors, the host's error handler and fault injection.
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "vx_test_util.h"
@@ -472,3 +473,57 @@ TEST(Marks, ImprintOnASheetRollsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<double> edge_precisions(int body) {
+  int n = 0;
+  int* e = nullptr;
+  EXPECT_EQ(VX_BODY_ask_edges(body, &n, &e), 0);
+  std::vector<double> out;
+  for (int edge : take(n, e)) {
+    double p = 0;
+    EXPECT_EQ(VX_EDGE_ask_precision(edge, &p), 0);
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A sewing across a gap consumes one input and rebuilds the other; going back
+// to a mark set before gives both exactly as they were, edge precisions
+// included, and the whole table as it was.
+TEST(Marks, SewingAcrossAGapRollsBackToTheSameInputs) {
+  const VX_VECTOR_s left[4] = {{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}, {0, 0.01, 0}};
+  const VX_VECTOR_s right[4] = {{0.01 + 4e-6, 0, 0}, {0.02, 0, 0}, {0.02, 0.01, 0}, {0.01 + 4e-6, 0.01, 0}};
+  const VX_AXIS2_sf_s fr = frame();
+  int in[2] = {0, 0};
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, left, &fr, &in[0]), 0);
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, right, &fr, &in[1]), 0);
+  const std::vector<double> before[2] = {edge_precisions(in[0]), edge_precisions(in[1])};
+  const std::string state = VXP_dump_state();
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  int ns = 0, nu = 0, np = 0;
+  int *sewn = nullptr, *unsewn = nullptr;
+  VX_TOPOL_array_s* problems = nullptr;
+  ASSERT_EQ(VX_BODY_sew_bodies(2, in, 1e-5, nullptr, &ns, &sewn, &nu, &unsewn, &np, &problems), 0);
+  const std::vector<int> s = take(ns, sewn);
+  take(nu, unsewn);
+  for (int i = 0; i < np; ++i) VX_MEMORY_free(problems[i].topols);
+  VX_MEMORY_free(problems);
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(nu, 0);
+  EXPECT_EQ(edge_precisions(s[0]).size(), 7u);  // the two inner edges made one
+  const std::vector<double> sewn_precisions = edge_precisions(s[0]);
+  EXPECT_GT(*std::max_element(sewn_precisions.begin(), sewn_precisions.end()), 1e-6);
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_EQ(VXP_dump_state(), state);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(edge_precisions(in[k]), before[k]) << "input " << k;
+    EXPECT_EQ(fixtures::check_body(in[k]), "") << "input " << k;
+  }
+  EXPECT_EQ(VX_ENTITY_delete(2, in), 0);
+}
