@@ -308,7 +308,8 @@ TEST_F(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
 }
 
 // The blend sheet job: the block's top front edge as the kernel's rolling
-// ball, analysed, surfaced into the quarter cylinder and run by the creator.
+// ball, analysed, surfaced into the quarter cylinder and run by the creator;
+// the saddle blend closed by its washout.
 TEST_F(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
   std::string output = job().output;
   ASSERT_EQ(job().status, 0) << output;
@@ -318,7 +319,9 @@ TEST_F(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
            "blend bodies: 1; centre lines: 1, 100.000 mm long\n"
            "blend start (0.000, 5.000, 40.000) mm, end (100.000, 5.000, 40.000) mm\n"
            "trim option 4: \"Unexpected blend trim option 4\"\n"
-           "zero centre radius law: code 4015330\n",
+           "zero centre radius law: code 4015330\n"
+           "saddle washout: tangency at (0.000, 0.000, 0.000) mm\n"
+           "saddle washout patched: blend sheet faces 2\n",
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   const std::string line = "fitted surfaces: 1, largest distance from the quarter cylinder ";

@@ -1,13 +1,14 @@
 // The host's job for blend sheets: the kernel blend sheet on the block's
 // top front edge analysed face by face, surfaced into the quarter cylinder
 // about (x, 5, 35), and the blend creator's run with its centre line, ends
-// and refusals.
+// and refusals; the plane/saddle blend closed by its washout at the tangency.
 
 #include "demo_faceblend_sheet.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "faceblend/sheet/afb_sheet_factory.h"
+#include "faceblend/washout/afb_washout_icurve.h"
+#include "faceblend/washout/afb_washout_patcher.h"
 #include "foundry/errors.h"
 #include "host_support.h"
 #include "splinework/blend_patch.h"
@@ -84,6 +87,16 @@ struct SheetLibrary {
   void (*surfacer)(void*);
   void (*surfacerEnd)(void*);
   int (*surface)(void*, const IParameterizedBlendSurface*, const AfbConstraintMap&, const KnotVector&, AfbPatchMap&);
+  int (*interCurves)(const std::vector<int>&, const std::vector<int>&, AfbWashoutICurveList&, double);
+  void (*freeInterCurves)(AfbWashoutICurveList&);
+  void (*washoutType)(void*, AfbWashoutOption::WashoutType);
+  void (*uDegree)(void*, int);
+  void (*vDegree)(void*, int);
+  void (*patcher)(void*, AfbWalls*, AfbTrimAndSewOptions*, AfbTolerance*, AfbContinuity*, AfbOutputOptions*,
+                  AfbWashoutOption*, AfbWashoutOption*, AfbFaceBlendSheetAnalyzer*);
+  void (*patcherEnd)(void*);
+  int (*patch)(void*, AfbWashoutICurveList*, AfbSectionOrientation*, int&, std::vector<int>&, int&,
+               std::vector<int>&, AfbWashoutPatcher::FacePairs&, AfbWashoutPatcher::FacePairs&);
 
   explicit SheetLibrary(void* handle) : h(handle) {
 #define AFB_FN(member, name) member = Fn<decltype(member)>(h, name)
@@ -140,6 +153,21 @@ struct SheetLibrary {
            "_ZN4Vorn8ModlMath26ParameterizedBlendSurfacer16PerformSurfacingEPKNS0_26IParameterizedBlendSurfaceERKSt3mapIS4_"
            "St6vectorIPNS0_14ICSSConstraintESaIS8_EESt4lessIS4_ESaISt4pairIKS4_SA_EEERKNS0_10KnotVectorERS5_IS4_PNS0_"
            "15AbsSurfacePatchESC_SaISD_ISE_SO_EEE");
+    AFB_FN(interCurves,
+           "_ZN4Vorn8ModlMath24CreateWashoutInterCurvesERKSt6vectorIiSaIiEES5_RS1_IPNS0_16AfbWashoutICurveENS_"
+           "6Memory7SMAllocIS7_EEEd");
+    AFB_FN(freeInterCurves,
+           "_ZN4Vorn8ModlMath25FreeWashoutInterCurveListERSt6vectorIPNS0_16AfbWashoutICurveENS_6Memory7SMAllocIS3_EEE");
+    AFB_FN(washoutType, "_ZN4Vorn8ModlMath16AfbWashoutOption16SetCreateWashoutENS1_11WashoutTypeE");
+    AFB_FN(uDegree, "_ZN4Vorn8ModlMath16AfbOutputOptions10SetUDegreeEi");
+    AFB_FN(vDegree, "_ZN4Vorn8ModlMath16AfbOutputOptions10SetVDegreeEi");
+    AFB_FN(patcher,
+           "_ZN4Vorn8ModlMath17AfbWashoutPatcherC1EPNS0_8AfbWallsEPNS0_20AfbTrimAndSewOptionsEPNS0_12AfbToleranceEPNS0_"
+           "13AfbContinuityEPNS0_16AfbOutputOptionsEPNS0_16AfbWashoutOptionESD_PNS0_25AfbFaceBlendSheetAnalyzerE");
+    AFB_FN(patcherEnd, "_ZN4Vorn8ModlMath17AfbWashoutPatcherD1Ev");
+    AFB_FN(patch,
+           "_ZN4Vorn8ModlMath17AfbWashoutPatcher13PatchWashoutsEPSt6vectorIPNS0_16AfbWashoutICurveENS_6Memory7SMAllocIS4_"
+           "EEEPNS0_21AfbSectionOrientationERiRS2_IiSaIiEESC_SF_RS2_ISt4pairIiiESaISH_EESK_");
 #undef AFB_FN
   }
 };
@@ -272,6 +300,100 @@ void SheetAndSurface(const SheetLibrary& lib, AfbBlendCreator* c) {
   delete sheet;
 }
 
+int FirstFace(int body) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  host::check("a sheet's face", VX_BODY_ask_faces(body, &n, faces.out()));
+  if (n < 1) host::fail("a sheet's face", 1);
+  return faces.get()[0];
+}
+
+// A sheet of the bilinear B-surface over x0..x1, y0..y1 (mm), flat or on
+// the saddle z = x y / 100.
+int SaddleSheet(double x0, double x1, double y0, double y1, bool saddle) {
+  std::vector<double> net;
+  for (double x : {x0, x1})
+    for (double y : {y0, y1}) net.insert(net.end(), {x * kMm, y * kMm, saddle ? x * y / 100 * kMm : 0.0});
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  const VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, net.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                         VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                         VX_convexity_unset_c};
+  Vorn::ScratchEntity surface;
+  int body = 0;
+  host::check("a saddle sheet", VX_BSURF_create(&sf, surface.out()));
+  host::check("its body", VX_SURF_make_sheet_body(surface.get(), VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &body));
+  return body;
+}
+
+// The plane beside the saddle, tangent at the origin: the blend between
+// their pieces over x 40..100 mm ends short of it; the washout there, found
+// automatically, runs to the tangency and closes the blend sheet.
+void SaddleWashout(const SheetLibrary& lib) {
+  Vorn::ScratchEntities bodies;
+  const int plane = SaddleSheet(-50, 100, -150, 0, false), saddle = SaddleSheet(-50, 100, 0, 50, true);
+  const int planePart = SaddleSheet(40, 100, -60, 0, false), saddlePart = SaddleSheet(40, 100, 0, 50, true);
+  for (int b : {plane, saddle, planePart, saddlePart}) bodies.add(b);
+  Object creator(sizeof(AfbBlendCreator), lib.creator, lib.creatorEnd);
+  AfbBlendCreator* c = creator.as<AfbBlendCreator>();
+  auto walls = [&](int left, int right) {
+    lib.leftWalls(c->GetWalls(), {FirstFace(left)});
+    lib.rightWalls(c->GetWalls(), {FirstFace(right)});
+    c->GetWalls()->SetLeftWallBodies({left});
+    c->GetWalls()->SetRightWallBodies({right});
+  };
+  Configure(lib, c, FirstFace(planePart), FirstFace(saddlePart));
+  lib.leftReversed(c->GetWalls(), false);
+  lib.rightReversed(c->GetWalls(), false);
+  walls(planePart, saddlePart);
+  lib.uDegree(c->GetOutputOptions(), 3);
+  lib.vDegree(c->GetOutputOptions(), 3);
+  Object factory(sizeof(AfbFaceBlendSheetFactory), lib.factory, lib.factoryEnd);
+  lib.fWalls(factory.block, c->GetWalls());
+  lib.fOrientation(factory.block, c->GetSectionOrientation());
+  lib.fLine(factory.block, c->GetTangentLine());
+  lib.fTrim(factory.block, c->GetTrimAndSewOptions());
+  lib.fSection(factory.block, c->GetCrossSection());
+  lib.fTolerance(factory.block, c->GetTolerance());
+  int error = 0;
+  const std::unique_ptr<IAfbBlendSheet> sheet(lib.makeSheet(factory.block, &error));
+  host::check("the saddle blend sheet", error);
+  std::vector<int> faces;
+  sheet->GetBlendSheetFaces(faces);
+  int sheetBody = 0;
+  host::check("its body", faces.empty() ? 1 : VX_FACE_ask_body(faces[0], &sheetBody));
+  bodies.add(sheetBody);
+  Object analyzer(sizeof(AfbFaceBlendSheetAnalyzer), nullptr, lib.analyzerEnd);
+  lib.analyzer(analyzer.block, c->GetWalls(), c->GetTangentLine(), c->GetTrimAndSewOptions(), c->GetTolerance(),
+               c->GetCrossSection(), c->GetContinuity(), sheet.get());
+  host::check("its analysis", lib.analyze(analyzer.block));
+  walls(plane, saddle);  // the washout works on the whole walls
+  AfbWashoutICurveList chains;
+  host::check("the walls' intersection", lib.interCurves({FirstFace(plane)}, {FirstFace(saddle)}, chains, 1e-6));
+  lib.washoutType(c->GetEndWashoutOption(), AfbWashoutOption::Found);
+  Object patcher(sizeof(AfbWashoutPatcher), nullptr, lib.patcherEnd);
+  lib.patcher(patcher.block, c->GetWalls(), c->GetTrimAndSewOptions(), c->GetTolerance(), c->GetContinuity(),
+              c->GetOutputOptions(), c->GetStartWashoutOption(), c->GetEndWashoutOption(),
+              analyzer.as<AfbFaceBlendSheetAnalyzer>());
+  int start = 0, end = 0;
+  std::vector<int> startWalls, endWalls;
+  AfbWashoutPatcher::FacePairs replaced, derived;
+  const int code = lib.patch(patcher.block, &chains, c->GetSectionOrientation(), start, startWalls, end, endWalls,
+                             replaced, derived);
+  lib.freeInterCurves(chains);
+  host::check("the washout", code);
+  const AfbWashoutResult result = patcher.as<AfbWashoutPatcher>()->AskEndWashoutResult();
+  Vorn::ScratchEntity spine(result.spineCurve);
+  Vorn::Math::Point3 from, to;
+  result.GetWashoutPoints(from, to);
+  auto mm = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v / kMm; };
+  std::printf("saddle washout: tangency at (%.3f, %.3f, %.3f) mm\n", mm(to.x), mm(to.y), mm(to.z));
+  int n = 0;
+  Vorn::KernelArray<int> sheetFaces;
+  host::check("the closed sheet's faces", VX_BODY_ask_faces(sheetBody, &n, sheetFaces.out()));
+  std::printf("saddle washout patched: blend sheet faces %d\n", n);
+}
+
 }  // namespace
 
 int runDemoFaceBlendSheet(void* library) {
@@ -336,5 +458,6 @@ int runDemoFaceBlendSheet(void* library) {
     std::vector<int> bodies;
     std::printf("zero centre radius law: code %d\n", lib.create(creator.block, bodies));
     lib.centreLaw(creator.as<AfbBlendCreator>()->GetCrossSection(), nullptr);
+    SaddleWashout(lib);
   });
 }

@@ -140,6 +140,13 @@ class BRENFOLD_API AfbWashoutLocator {
   double m_distanceTolerance = 1e-5;
   double m_angleTolerance = 0.1;  // degrees
   double m_curvatureTolerance = 0.5;
+  // The last foot found on each wall surface; the next normal is projected
+  // from it.
+  struct SurfaceFoot {
+    int surface;
+    double uv[2];
+  };
+  mutable std::vector<SurfaceFoot> m_feet;
 
   friend struct AfbWashoutLocatorProbe;
 };

@@ -94,8 +94,53 @@ struct SheetFrame {
 
 // The frame of the sheet's face nearest the point (part units); false when
 // the kernel finds none.
-bool SheetFrameAt(int sheet, const double point[3], SheetFrame& frame) {
+// The face and parameters of the last foot found on a sheet, from which the
+// next point along the same boundary is projected.
+struct SheetFoot {
+  int face = 0;
+  VX_UV_s uv{};
+};
+
+// Newton steps on the foot's face from its parameters to the foot of p
+// (kernel units); false unless they settle inside the face.
+bool FrameFromFoot(const VX_VECTOR_s& p, SheetFoot& foot, SheetFrame& frame) {
+  int surface = 0;
+  if (foot.face == 0 || VX_FACE_ask_surf(foot.face, &surface) != 0) return false;
+  VX_UV_s uv = foot.uv;
+  for (int iteration = 0; iteration < 12; ++iteration) {
+    SheetFrame f;
+    VX_VECTOR_s n{};
+    if (VX_SURF_eval_with_normal(surface, uv, 2, 2, true, f.d, &n) != 0) return false;
+    const double r[3] = {f.d[0].x - p.x, f.d[0].y - p.y, f.d[0].z - p.z};
+    const double *su = &f.d[1].x, *suu = &f.d[2].x, *sv = &f.d[3].x, *suv = &f.d[4].x, *svv = &f.d[5].x;
+    const double a = Vorn::Math::dot(su, su) + Vorn::Math::dot(r, suu);
+    const double b = Vorn::Math::dot(su, sv) + Vorn::Math::dot(r, suv);
+    const double c = Vorn::Math::dot(sv, sv) + Vorn::Math::dot(r, svv);
+    const double gu = Vorn::Math::dot(r, su), gv = Vorn::Math::dot(r, sv);
+    const double det = a * c - b * b;
+    if (!(det > 0)) return false;
+    const double du = (b * gv - c * gu) / det, dv = (b * gu - a * gv) / det;
+    double move[3];
+    for (int k = 0; k < 3; ++k) move[k] = du * su[k] + dv * sv[k];
+    uv.u += du;
+    uv.v += dv;
+    if (Vorn::Math::length(move) > 1e-11) continue;
+    // Settled: the frame at the last evaluation, the step being below it.
+    const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    int topol = 0;
+    if (VX_FACE_contains_vectors(foot.face, &options, 1, &uv, &topol) != 0 || topol == 0) return false;
+    if (!Vorn::Math::unit(&n.x, 1e-12, f.normal)) return false;
+    f.distance = Vorn::Math::length(r) * pxsfac[1];
+    frame = f;
+    foot.uv = uv;
+    return true;
+  }
+  return false;
+}
+
+bool SheetFrameAt(int sheet, const double point[3], SheetFrame& frame, SheetFoot& foot) {
   const VX_VECTOR_s p{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
+  if (FrameFromFoot(p, foot, frame)) return true;
   int n = 0, *faces = nullptr;
   if (VX_BODY_ask_faces(sheet, &n, &faces) != 0) return false;
   bool found = false;
@@ -116,9 +161,11 @@ bool SheetFrameAt(int sheet, const double point[3], SheetFrame& frame) {
     found = true;
     best = range.distance;
     frame = f;
+    foot = SheetFoot{faces[i], uv};
   }
   VX_MEMORY_free(faces);
   frame.distance = best * pxsfac[1];
+  if (!found) foot = SheetFoot{};
   return found;
 }
 
@@ -134,12 +181,13 @@ bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet
   if (depth < 3) return false;
   const int row = (side == 0 || side == 2) ? 0 : depth - 1;
   const int next = row == 0 ? 1 : depth - 2;
+  SheetFoot foot;
   bool met = true;
   for (int i = 0; i < count && i < boundary->num_poles; ++i) {
     double out[12];
     if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
     SheetFrame frame;
-    if (!SheetFrameAt(sheet, out, frame)) {
+    if (!SheetFrameAt(sheet, out, frame, foot)) {
       met = false;
       continue;
     }
@@ -179,12 +227,13 @@ bool MakeCurvatureContinuous(BSURF_DATA* s, int side, const BCURVE_DATA* boundar
   for (int i = 0; i < count; ++i)
     for (int r : rows)
       if (std::fabs(PoleAt(s, side, i, r)[3] - 1) > 1e-12) return false;
+  SheetFoot foot;
   bool met = true;
   for (int i = 0; i < count && i < boundary->num_poles; ++i) {
     double out[12];
     if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
     SheetFrame frame;
-    if (!SheetFrameAt(sheet, out, frame)) {
+    if (!SheetFrameAt(sheet, out, frame, foot)) {
       met = false;
       continue;
     }

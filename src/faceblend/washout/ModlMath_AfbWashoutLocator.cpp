@@ -11,6 +11,7 @@
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "foundry/error_kit.h"
 #include "numerics/vec3.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "faceblend/sheet/afb_option_nodes.h"
@@ -95,6 +96,9 @@ void DropCurves(int curves[2]) {
 
 int AfbWashoutLocator::Locate(const AfbFaceBlendSheetAnalyzer* analyzer, bool atStart) {
   if (!analyzer || !m_washoutOption || m_washoutOption->GetCreateWashout() == AfbWashoutOption::NoWashout) return 0;
+  // The walls' B-surfaces read once for the many normals of the search.
+  const VxSurface::LocalScope local;
+  m_feet.clear();
   if (m_washoutOption->GetCreateWashout() == AfbWashoutOption::Found)
     return LocateAutomatically(*analyzer, atStart, nullptr);
   return LocateAtUserPosition(*analyzer, atStart);

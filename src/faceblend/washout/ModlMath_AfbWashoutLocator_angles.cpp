@@ -17,6 +17,7 @@
 #include "splinework/fit.h"
 #include "splinework/vx_curves.h"
 #include "splinework/vx_factories.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -48,6 +49,34 @@ double LengthOver(int curve, double a, double b) {
   return length;
 }
 
+// A foot from the last one counts only this near the point (kernel units):
+// the walls' points come from their intersection curves.
+constexpr double kFootReach = 1e-5;
+
+// Gauss-Newton steps on the surface from uv to the foot of the point; false
+// unless they settle within reach of it.
+bool FootFrom(int surface, const VX_VECTOR_s& point, double uv[2], double normal[3]) {
+  static const std::vector<int> us{0, 1, 0}, vs{0, 0, 1};
+  const VxSurface wall(surface);
+  std::vector<double> r;
+  for (int i = 0; i < 8; ++i) {
+    double n[3];
+    if (!wall.Eval(uv[0], uv[1], us, vs, r, n) || r.size() < 9) return false;
+    const double d[3] = {point.x - r[0], point.y - r[1], point.z - r[2]};
+    const double *su = &r[3], *sv = &r[6];
+    const double a = Math::dot(su, su), b = Math::dot(su, sv), c = Math::dot(sv, sv);
+    const double gu = Math::dot(d, su), gv = Math::dot(d, sv), det = a * c - b * b;
+    if (!(det > 0)) return false;
+    const double du = (c * gu - b * gv) / det, dv = (a * gv - b * gu) / det;
+    double step[3];
+    for (int k = 0; k < 3; ++k) step[k] = du * su[k] + dv * sv[k];
+    if (Math::length(step) <= 1e-12) return Math::length(d) <= kFootReach && Math::unit(n, 1e-20, normal);
+    uv[0] += du;
+    uv[1] += dv;
+  }
+  return false;
+}
+
 }  // namespace afb_washout_angles
 
 bool AfbWashoutLocator::ComputeSurfaceNormalAt(int surface, const VX_VECTOR_s& point, Math::Vector3& normal) const {
@@ -55,6 +84,15 @@ bool AfbWashoutLocator::ComputeSurfaceNormalAt(int surface, const VX_VECTOR_s& p
   normal = Math::Vector3{0, 0, 0};
   bool found = false;
   Error::firewall(__FILE__, __LINE__, [&] {
+    auto foot = std::find_if(m_feet.begin(), m_feet.end(), [&](const SurfaceFoot& f) { return f.surface == surface; });
+    if (foot != m_feet.end()) {
+      double uv[2] = {foot->uv[0], foot->uv[1]};
+      if (FootFrom(surface, point, uv, Math::xyz(normal))) {
+        foot->uv[0] = uv[0], foot->uv[1] = uv[1];
+        found = true;
+        return;
+      }
+    }
     VX_range_o_s options = VX_range_o_m;
     int result = VX_range_result_no_result_c;
     VX_range_1_r_s range{};
@@ -65,6 +103,9 @@ bool AfbWashoutLocator::ComputeSurfaceNormalAt(int surface, const VX_VECTOR_s& p
                                 &at, &n));
     const double raw[3] = {n.x, n.y, n.z};
     found = Math::unit(raw, 1e-20, Math::xyz(normal));
+    if (!found) return;
+    const SurfaceFoot last{surface, {range.end.parameters[0], range.end.parameters[1]}};
+    if (foot != m_feet.end()) *foot = last; else m_feet.push_back(last);
   }, kKernelEnds);
   return found;
 }

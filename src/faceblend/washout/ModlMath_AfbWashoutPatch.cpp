@@ -211,7 +211,7 @@ int AfbWashoutPatch::GetPrimaryCurves(const AfbWashoutLocator* locator, double t
   using namespace afb_washout_patch;
   const int spineCurve = locator->GetWashoutSpine();
   if (spineCurve == 0) return kMissing;
-  const VxCurve spine(spineCurve);
+  const std::unique_ptr<AbsCurve> spine = afb_washout::LocalCurve(spineCurve);
   const double range[2] = {0, 1};
   CurvePointGeomInfo contacts[2];
   locator->GetContactPointGeomInfos(contacts[0], contacts[1]);
@@ -223,7 +223,7 @@ int AfbWashoutPatch::GetPrimaryCurves(const AfbWashoutLocator* locator, double t
     if (Math::dot(contacts[side].m_direction, toEnd) < 0)
       Math::scale(contacts[side].m_direction, -1, contacts[side].m_direction);
   }
-  ArtificialHoldingLine line(&spine, range, leftWalls, rightWalls, contacts, ends, wallNormalReversed);
+  ArtificialHoldingLine line(spine.get(), range, leftWalls, rightWalls, contacts, ends, wallNormalReversed);
   line.SetIsWallTrimmed(isWallTrimmed);
   if (const int code = line.MakeCurve(tol, left, right)) return code;
   ResetWallFaces(left, leftWalls);

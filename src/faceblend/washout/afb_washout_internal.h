@@ -3,9 +3,11 @@
 // as the host raises it (820000 + n).
 
 #include "ModlMath_VxBodyPatcher_internal.h"
+#include <memory>
 #include <vector>
 
 #include "foundry/types.h"
+#include "splinework/curve.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -51,6 +53,10 @@ inline VX_INTERVAL_s CurveInterval(int curve) {
   Vx(VX_CURVE_ask_interval(curve, &i));
   return i;
 }
+
+// The curve to evaluate many times: a kernel line or B-curve read once as its
+// B-spline (same points, no kernel call per point), any other one wrapped.
+std::unique_ptr<AbsCurve> LocalCurve(int curve);
 
 // Points on the two curves, one each, the chord apart near the centre (at
 // one distance from it); false when none are found within the tolerance.

@@ -14,6 +14,7 @@
 #include "faceblend/washout/afb_washout_locator.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_patch_queries.h"
@@ -23,6 +24,9 @@ namespace Vorn::ModlMath {
 struct AfbWashoutLocatorProbe {
   const AfbWashoutLocator& l;
   bool Angle(const AfbWashoutICurve& p, double t, double& a) const { return l.ComputeWallAngle(p, t, a); }
+  bool Normal(int surface, const VX_VECTOR_s& p, Vorn::Math::Vector3& n) const {
+    return l.ComputeSurfaceNormalAt(surface, p, n);
+  }
   bool Candidates(const AfbWashoutICurve& p, double target, std::vector<double>& out) const {
     return l.FindWallAngleCandidates(p, p.interval.low, p.interval.high, target, l.m_angleTolerance, out);
   }
@@ -214,6 +218,32 @@ TEST_F(SaddleWashout, TheTangencyAndTheStartAnglesLieWhereTheAngleSays) {
 
 // Every kernel call of a short scan for the tangency failed in turn: a
 // failed evaluation gives no angle, never a false tangency.
+// Normals projected from the last foot on the wall are the kernel's own
+// projection's, also after a jump across the wall and for a point off it
+// (where the foot's steps are refused).
+TEST_F(SaddleWashout, NormalsFromTheLastFootAreTheProjections) {
+  int surface = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(saddle.face("surface"), &surface), 0);
+  struct Case {
+    double x, y, above;  // mm
+  } cases[] = {{40, 10, 0}, {41, 10, 0}, {-40, 45, 0}, {20, 10, 1}, {20, 10.5, 0}, {95, 2, 0}};
+  AfbWashoutLocator walking(nullptr, &option, nullptr, &tolerance, &chains);
+  const VxSurface::LocalScope local;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.above);
+    const VX_VECTOR_s p{c.x / 1000, c.y / 1000, (c.x * c.y / 100 + c.above) / 1000};
+    AfbWashoutLocator fresh(nullptr, &option, nullptr, &tolerance, &chains);
+    Vorn::Math::Vector3 a, b;
+    ASSERT_TRUE(AfbWashoutLocatorProbe{walking}.Normal(surface, p, a));
+    ASSERT_TRUE(AfbWashoutLocatorProbe{fresh}.Normal(surface, p, b));
+    EXPECT_NEAR(Vorn::Math::length(a - b), 0, 1e-9);
+    if (c.above == 0) {  // z = x y / 100: the normal along (-y / 100, -x / 100, 1)
+      const Vorn::Math::Vector3 n{-c.y / 100, -c.x / 100, 1};
+      EXPECT_NEAR(std::fabs(Vorn::Math::dot(a, n)) / Vorn::Math::length(n), 1, 1e-9);
+    }
+  }
+}
+
 TEST_F(SaddleWashout, AFailedEvaluationIsNoTangency) {
   AfbWashoutLocator locator(nullptr, &option, nullptr, &tolerance, &chains);
   const AfbWashoutLocatorProbe probe{locator};
