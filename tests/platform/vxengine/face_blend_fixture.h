@@ -8,6 +8,7 @@
 
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_platform.h"
 
 namespace face_blend_fixture {
 
@@ -22,6 +23,25 @@ inline double RangeTo(int topol, VX_VECTOR_s p) {
   VX_range_1_r_s range{};
   EXPECT_EQ(VX_TOPOL_range_vector(topol, &p, nullptr, &result, &range), 0);
   return range.distance;
+}
+
+// The face of a body nearest the point.
+inline int FaceAt(int body, VX_VECTOR_s p) {
+  int result = 0;
+  VX_range_1_r_s range{};
+  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
+  return range.end.entity;
+}
+
+// The kernel's entities, the session's first partition made.
+inline int Entities() {
+  VXP_ask_current_partition();
+  return VXP_entity_count();
+}
+
+inline bool Alive(int tag) {
+  int cls = 0;
+  return VX_ENTITY_ask_class(tag, &cls) == 0;
 }
 
 // The results of one blend; rib curves, when made, are deleted with it.

@@ -16,28 +16,14 @@
 namespace blend_miters_solids {
 
 namespace fx = face_blend_fixture;
+using fx::FaceAt;
+using fx::Entities;
+using fx::Alive;
 
 constexpr double kMm = 0.001, kR = 5 * kMm;
 const double kSpandrel = (1 - M_PI / 4) * kR * kR;
 // The spandrel's centroid from either wall.
 const double kCentroid = kR * (10 - 3 * M_PI) / (3 * (4 - M_PI));
-
-int FaceAt(int body, VX_VECTOR_s p) {
-  int result = 0;
-  VX_range_1_r_s range{};
-  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
-  return range.end.entity;
-}
-
-int Entities() {
-  VXP_ask_current_partition();
-  return VXP_entity_count();
-}
-
-bool Alive(int tag) {
-  int cls = 0;
-  return VX_ENTITY_ask_class(tag, &cls) == 0;
-}
 
 int Plane(VX_VECTOR_s origin, VX_VECTOR_s normal) {
   VX_PLANE_sf_s p{VX_AXIS2_sf_s{origin, normal, {0, 0, 1}}};

@@ -18,6 +18,9 @@
 namespace blend_solids {
 
 namespace fx = face_blend_fixture;
+using fx::FaceAt;
+using fx::Entities;
+using fx::Alive;
 
 constexpr double kMm = 0.001, kR = 5 * kMm;
 // The section between a quarter round of radius r and its square corner.
@@ -29,25 +32,6 @@ int Plane(VX_VECTOR_s origin, VX_VECTOR_s normal) {
   int surf = 0;
   EXPECT_EQ(VX_PLANE_create(&p, &surf), 0);
   return surf;
-}
-
-// The face of a body nearest the point.
-int FaceAt(int body, VX_VECTOR_s p) {
-  int result = 0;
-  VX_range_1_r_s range{};
-  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
-  return range.end.entity;
-}
-
-// The kernel's entities, the session's first partition made.
-int Entities() {
-  VXP_ask_current_partition();
-  return VXP_entity_count();
-}
-
-bool Alive(int tag) {
-  int cls = 0;
-  return VX_ENTITY_ask_class(tag, &cls) == 0;
 }
 
 int Blend(const std::vector<int>& left, const std::vector<int>& right, bool reversed,

@@ -16,20 +16,10 @@
 namespace blend_united {
 
 namespace fx = face_blend_fixture;
+using fx::FaceAt;
+using fx::Entities;
 
 constexpr double kMm = 0.001, kR = 5 * kMm;
-
-int FaceAt(int body, VX_VECTOR_s p) {
-  int result = 0;
-  VX_range_1_r_s range{};
-  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
-  return range.end.entity;
-}
-
-int Entities() {
-  VXP_ask_current_partition();
-  return VXP_entity_count();
-}
 
 int Unite(int a, int b) {
   VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;

@@ -16,6 +16,7 @@
 namespace blend_walk {
 
 namespace fx = face_blend_fixture;
+using fx::FaceAt;
 
 constexpr double kMm = 0.001;
 constexpr double kR = 30, kW = 40, kH = 30, kBall = 5;  // millimetres
@@ -611,13 +612,6 @@ TEST(KernelBlendWalk, TopToFrontAndRightMiteredSewnIntoTheBlock) {
 namespace blend_walk {
 
 // The face of a sheet nearest the point.
-int FaceAt(int body, VX_VECTOR_s p) {
-  int result = 0;
-  VX_range_1_r_s range{};
-  EXPECT_EQ(VX_TOPOL_range_vector(body, &p, nullptr, &result, &range), 0);
-  return range.end.entity;
-}
-
 // The blend edges in the plane x + y = 100 mm: the miter edges, each from
 // a live wall edge.
 int MiterEdges(const fx::Made& m) {
