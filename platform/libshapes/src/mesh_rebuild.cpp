@@ -174,15 +174,13 @@ double* PoleAt(BSURF_DATA* s, int side, int i, int r) {
   return s->poles + 4 * (side < 2 ? i * s->num_poles_v + r : r * s->num_poles_v + i);
 }
 
-// Turns the row next to side k into the sheet's tangent planes; false when a
-// boundary point lies off the sheet by more than the tolerance.
-bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet, double tolerance) {
-  const int count = side < 2 ? s->num_poles_u : s->num_poles_v, depth = side < 2 ? s->num_poles_v : s->num_poles_u;
-  if (depth < 3) return false;
-  const int row = (side == 0 || side == 2) ? 0 : depth - 1;
-  const int next = row == 0 ? 1 : depth - 2;
+// The sheet's frame under each of the boundary's Greville points, handed
+// with the pole's index to `at` (each foot searched from the one before).
+// False when the boundary does not evaluate; `met` false where the sheet
+// gives no frame.
+template <class At>
+bool ForEachSheetFrame(const BCURVE_DATA* boundary, int count, int sheet, bool& met, At at) {
   SheetFoot foot;
-  bool met = true;
   for (int i = 0; i < count && i < boundary->num_poles; ++i) {
     double out[12];
     if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
@@ -191,6 +189,20 @@ bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet
       met = false;
       continue;
     }
+    at(i, frame);
+  }
+  return true;
+}
+
+// Turns the row next to side k into the sheet's tangent planes; false when a
+// boundary point lies off the sheet by more than the tolerance.
+bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet, double tolerance) {
+  const int count = side < 2 ? s->num_poles_u : s->num_poles_v, depth = side < 2 ? s->num_poles_v : s->num_poles_u;
+  if (depth < 3) return false;
+  const int row = (side == 0 || side == 2) ? 0 : depth - 1;
+  const int next = row == 0 ? 1 : depth - 2;
+  bool met = true;
+  const bool walked = ForEachSheetFrame(boundary, count, sheet, met, [&](int i, const SheetFrame& frame) {
     if (frame.distance > tolerance) met = false;
     double* b = PoleAt(s, side, i, row);
     double* q = PoleAt(s, side, i, next);
@@ -201,8 +213,8 @@ bool MakeTangent(BSURF_DATA* s, int side, const BCURVE_DATA* boundary, int sheet
     Vorn::Math::difference(pq, pb, d);
     Vorn::Math::add_scaled(pq, -Vorn::Math::dot(d, frame.normal), frame.normal, pq);
     Vorn::Math::scale(pq, wq, q);
-  }
-  return met;
+  });
+  return walked && met;
 }
 
 // After MakeTangent on the side: moves the third row along the sheet's
@@ -227,16 +239,8 @@ bool MakeCurvatureContinuous(BSURF_DATA* s, int side, const BCURVE_DATA* boundar
   for (int i = 0; i < count; ++i)
     for (int r : rows)
       if (std::fabs(PoleAt(s, side, i, r)[3] - 1) > 1e-12) return false;
-  SheetFoot foot;
   bool met = true;
-  for (int i = 0; i < count && i < boundary->num_poles; ++i) {
-    double out[12];
-    if (BCEV_evaluate(boundary, 0, Greville(boundary, i), out) != 0) return false;
-    SheetFrame frame;
-    if (!SheetFrameAt(sheet, out, frame, foot)) {
-      met = false;
-      continue;
-    }
+  const bool walked = ForEachSheetFrame(boundary, count, sheet, met, [&](int i, const SheetFrame& frame) {
     double* b = PoleAt(s, side, i, rows[0]);
     double* q1 = PoleAt(s, side, i, rows[1]);
     double* q2 = PoleAt(s, side, i, rows[2]);
@@ -246,8 +250,8 @@ bool MakeCurvatureContinuous(BSURF_DATA* s, int side, const BCURVE_DATA* boundar
     const double target = d3 * d2 * frame.NormalCurvature(first) / (p * (p - 1));
     Vorn::Math::difference(q2, q1, step);
     Vorn::Math::add_scaled(q2, target - Vorn::Math::dot(step, frame.normal), frame.normal, q2);
-  }
-  return met;
+  });
+  return walked && met;
 }
 
 }  // namespace
