@@ -25,6 +25,7 @@
 #include "faceblend/washout/afb_washout_locator.h"
 #include "faceblend/washout/afb_washout_patch.h"
 #include "ledger/ki.h"
+#include "numerics/scale.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -32,14 +33,15 @@ namespace {
 using namespace Vorn::ModlMath;
 
 // A sheet of the bilinear (degree 1) or flat bicubic B-surface through the
-// corner points (mm, z = x y / 100 or 0), in kernel metres.
+// corner points (mm, z = x y / 100 or 0), in kernel lengths (a millimetre
+// part's factors).
 int Sheet(double x0, double x1, double y0, double y1, bool saddle) {
   std::vector<double> v;
   for (double x : {x0, x1})
     for (double y : {y0, y1}) {
-      v.push_back(x / 1000);
-      v.push_back(y / 1000);
-      v.push_back(saddle ? x * y / 100 / 1000 : 0.0);
+      v.push_back(x * pxsfac[0]);
+      v.push_back(y * pxsfac[0]);
+      v.push_back(saddle ? x * y / 100 * pxsfac[0] : 0.0);
     }
   int mult[2] = {2, 2};
   double knots[2] = {0.0, 1.0};
